@@ -1,0 +1,114 @@
+// The user, as the scenario tests see one: a driver that types, tabs, clicks,
+// drags, picks menus and answers message boxes, on whichever backend it was
+// built for. The scenario tests (tests/scenario) are written against this
+// interface alone, so one case list runs on the simulation, on Qt and on
+// Win32 unchanged.
+//
+// Every action targets what a real user would reach: keys go to the focused
+// control of the active window; clicks go to a control of the named form,
+// which must be the active one (a modal dialog blocks its owner). An action
+// returns when the toolkit has processed it, with every notification it set
+// off run to its end. A modal dialog or message box opened by an action is
+// handled by the scripts queued below while the action is still running.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms.h"
+
+namespace prt::forms {
+
+enum class Key : std::uint8_t {
+    Tab,
+    ShiftTab,
+    Enter,
+    Escape,
+    Backspace,
+    Delete,
+    Home,
+    End,
+    Left,
+    Right,
+    SelectAll,  // Ctrl+A in a text box
+};
+
+struct ShownMessage {
+    Text text;
+    MessageKind kind;
+    Text caption;
+};
+
+class UserDriver {
+public:
+    virtual ~UserDriver() = default;
+
+    // Each character as one keystroke into the focused control.
+    virtual void Type(TextView characters) = 0;
+    virtual void Press(Key key) = 0;
+    // Puts `text` on the clipboard and pastes it at the caret of the focused
+    // text box (Ctrl+V).
+    virtual void Paste(const Text& text) = 0;
+
+    virtual void Click(Form& form, std::string_view control) = 0;
+    // direction -1: left arrow / track left of the thumb; +1: right.
+    virtual void ClickSliderArrow(Form& form, std::string_view slider, int direction) = 0;
+    virtual void ClickSliderTrack(Form& form, std::string_view slider, int direction) = 0;
+    // Press on the thumb, move it to where `value` lies, release.
+    virtual void DragSliderThumb(Form& form, std::string_view slider, int value) = 0;
+    // Selects list line `index` (0-based) with the mouse.
+    virtual void ClickListLine(Form& form, std::string_view list, int index) = 0;
+
+    virtual void ChooseMenu(Form& form, std::string_view entry) = 0;
+    virtual void CloseBox(Form& form) = 0;
+
+    // Scripts, consumed in order. The next message box shown is answered with
+    // `answer` (after it is recorded). The next modal form, once activated,
+    // runs `script` with its live form; the script must close it (or the
+    // backend fails the test and closes it).
+    virtual void AnswerNextMessage(Answer answer) = 0;
+    virtual void WhenModalActive(std::function<void(Form&)> script) = 0;
+
+    // Every message box shown so far, in order.
+    virtual const std::vector<ShownMessage>& Messages() const = 0;
+    virtual Text ClipboardText() = 0;
+    virtual bool ClipboardEmpty() = 0;
+    // The address OpenWebAddress was last asked to open ("" if never).
+    virtual Text LastOpenedAddress() = 0;
+    // The name of the control with the keyboard focus in the active window,
+    // "" when none.
+    virtual std::string FocusedName() = 0;
+    // The active window's name, "" when none.
+    virtual std::string ActiveFormName() = 0;
+    // Whether `form` is in the always-on-top band.
+    virtual bool IsTopMost(Form& form) = 0;
+    // The preview's colour as drawn, for the picture box `control`.
+    virtual Colour DrawnColour(Form& form, std::string_view control) = 0;
+};
+
+// One backend's way of running the whole program for a scenario: a fresh
+// program folder, then Start, then the driver acts, and the test reads the
+// files the program left.
+class ProgramHarness {
+public:
+    virtual ~ProgramHarness() = default;
+    virtual std::string ProgramFolder() = 0;  // UTF-8 path of a fresh folder
+    // Starts the program (start-up runs to its end). False when it ended at
+    // start-up (the already-running path).
+    virtual bool Start() = 0;
+    virtual bool Ended() = 0;
+    virtual Form& Main() = 0;
+    virtual UserDriver& Driver() = 0;
+    virtual WindowServices& Services() = 0;
+    // Makes PreviousInstanceRunning answer `running` for the next Start, by
+    // holding the real lock as another copy would.
+    virtual void SimulateOtherCopy(bool running) = 0;
+};
+
+// Each scenario executable defines this for its backend.
+std::unique_ptr<ProgramHarness> MakeHarness();
+
+}  // namespace prt::forms

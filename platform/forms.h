@@ -1,0 +1,389 @@
+// The forms layer: the contract between the window rules (main/, dialogs/,
+// app/) and the three toolkits that carry them (platform/sim, platform/qt,
+// platform/win32).
+//
+// The rules are a cascade of synchronous, nested notifications guarded by
+// "which control has the focus". They are right only if every backend keeps
+// the promises written here to the letter; where a toolkit behaves otherwise
+// (see each backend's opening checklist), the backend repairs it. No rule
+// ever asks which backend it runs on.
+//
+// Three parts:
+//   1. Layout types: a window described as data, in twips. Each window's table
+//      lives beside its rules; backends build their windows from it.
+//   2. Form and Control: the live window as the rules see it, with the
+//      properties they read and set and the notifications they receive.
+//   3. WindowServices: the thirteen operations plus SetTopMost, and Toolkit,
+//      which starts the program.
+//
+// The vocabulary of notifications is small and fixed:
+//   Control: Change, GotFocus, LostFocus, Click
+//   Form:    Load, Activate, Unload (with a cancel flag)
+//   Menu:    Click
+//
+// ---------------------------------------------------------------------------
+// Notification rules (every backend, every control):
+//
+// N1  Assignment. setText/setValue/setListIndex by the program run the
+//     control's Change notification to its end, nested, before the call
+//     returns. Assigning the value the control already holds runs nothing.
+//     Nested assignments from inside a handler follow the same rule.
+// N2  User edits. Every change of a text box's text made by the user (a typed
+//     character, Backspace, Delete, paste, typing over a selection) raises
+//     Change once, after the text and the caret have been updated; a
+//     keystroke that leaves the text as it was raises nothing. A slider's
+//     Change comes once per arrow click, track click or key, and once at the
+//     release of a thumb drag (none while dragging, none when the drag ends
+//     where it started); a move at the end of the range raises nothing.
+// N3  Caret. selStart() is 0..length; setSelStart clamps to that range and
+//     clears any selection. After setText the caret stands at the end.
+// N4  Maximum length (ControlSpec::maxLength) limits typing and pasting only;
+//     assigned texts are kept whole. A keystroke that would make the text
+//     longer than the limit is refused; deleting from an over-long text is
+//     allowed. A paste inserts the longest leading part of the clipboard
+//     text that fits. Boxes with LengthUnit::Cp932Bytes count the limit in
+//     bytes of code page 932 and refuse (typed or pasted) any character that
+//     the code page cannot store. forms::AcceptEdit decides all of this; every
+//     backend calls it.
+// N5  Focus. When the focus moves between controls, the old control's
+//     LostFocus runs before the new control's GotFocus, and FocusedControl
+//     already names the new control while LostFocus runs. When the focus
+//     passes to another window of the program (a dialog, a message box), the
+//     control losing it gets LostFocus; when the window is active again and
+//     its control regains the focus, that control gets GotFocus. Labels and
+//     frames never take the focus; disabled controls neither.
+// N6  FocusedControl(form) is the control holding the keyboard focus while
+//     the form is the program's active window, and nullptr otherwise: before
+//     it is first shown, while a dialog or message box is in front.
+// N7  Menus. Choosing a menu entry (mouse or keyboard) moves no focus and
+//     raises no focus notification; the entry's Click runs with the focused
+//     control unchanged.
+// N8  Clicks. A user click on a control that can take the focus gives it the
+//     focus first (N5 runs), then raises Click (buttons, check boxes, option
+//     buttons, labels with a Click handler). A click on a check box toggles
+//     its value; on an option button selects it and clears the others of its
+//     container. setValue on a check box or option button raises no Click.
+// N9  Tab order. Tab and Shift+Tab move through the controls with a tab index,
+//     in index order, skipping disabled ones, and visiting an option button
+//     only while it is selected. Enter and Esc press no button, except a
+//     button with ControlSpec::cancel, which Esc presses.
+// N10 Activation. A form's Activate runs each time it becomes the program's
+//     active window, the first time after its Load. When a form first shows
+//     and gets active, the focus goes to the enabled control with the lowest
+//     tab index.
+// N11 Modality. ShowModal builds the form afresh from its FormSpec (every
+//     control back to its designed state), calls FormClass::Attach, runs
+//     Load, centres the form on its owner (the active form), disables the
+//     owner, shows and activates the form, and runs until the form is closed.
+//     On closing: Unload, the owner re-enabled and re-activated with the focus
+//     back on the control that had it (GotFocus runs there, N5), then the form
+//     is destroyed. Only then does ShowModal return.
+// N12 Messages. ShowMessage is modal in the same way (N5 and N6 hold while it
+//     is up): caption "PRTintwise", the icon of its kind, Japanese button
+//     texts, Yes the default. Esc or the close box answers No (Ok for the
+//     one-button kinds).
+// N13 Closing. CloseForm and the form's close box both run Unload; a cancel
+//     flag set to 1 keeps the form open. When the start-up form unloads, the
+//     program ends.
+// ---------------------------------------------------------------------------
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prt::forms {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+// R + 256*G + 65536*B; kDefaultColour means "the toolkit's own colour".
+using Colour = std::int32_t;
+inline constexpr Colour kDefaultColour = -1;
+
+inline constexpr std::u16string_view kAppTitle = u"PRTintwise";
+// The designed font. Backends map it to a Japanese fixed-pitch font that the
+// machine has (IPAGothic) where the name itself is not installed.
+inline constexpr std::u16string_view kGothic = u"ＭＳ ゴシック";
+
+// ---------------------------------------------------------------------------
+// 1. Layout
+// ---------------------------------------------------------------------------
+
+enum class Kind : std::uint8_t {
+    Label,
+    TextBox,
+    Slider,   // horizontal scroll bar
+    Picture,  // picture box: the preview, or the program's icon
+    CheckBox,
+    Option,   // option (radio) button; exclusive within its container
+    Frame,    // group box; controls naming it as parent sit inside it
+    ListBox,
+    Button,
+};
+
+enum class Align : std::uint8_t { Left, Centre, Right };
+enum class LengthUnit : std::uint8_t { Chars, Cp932Bytes };
+
+// One control. Positions are twips relative to the client area of the parent
+// (the form, or the frame named in `parent`). Fields are in the order that
+// the tables use them, so the tables can use designated initialisers.
+struct ControlSpec {
+    Kind kind;
+    std::string_view name;
+    std::u16string_view caption = {};  // caption, or a text box's initial text
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int tabIndex = -1;               // -1: not in the tab order
+    std::string_view parent = {};    // frame name; empty for the form itself
+    Align align = Align::Left;
+    int maxLength = 0;               // 0: no limit (typing only, N4)
+    LengthUnit lengthUnit = LengthUnit::Chars;
+    bool imeOff = false;             // input method disabled
+    std::string_view tag = {};
+    bool enabled = true;
+    int value = 0;                   // slider value; check box / option 0 or 1
+    int min = 0;                     // slider range and steps
+    int max = 0;
+    int smallChange = 1;
+    int largeChange = 1;
+    Colour fore = kDefaultColour;
+    double fontPoints = 0;           // 0: the form's font
+    bool underline = false;
+    bool link = false;               // label that reacts to Click, pointing hand
+    bool cancel = false;             // Esc presses this button
+    bool icon = false;               // picture box showing the program's icon
+};
+
+// One menu entry. `parent` empty: on the menu bar. Caption "-": separator.
+// "&" marks the access key.
+struct MenuSpec {
+    std::string_view name;
+    std::u16string_view caption;
+    std::string_view parent = {};
+};
+
+enum class Border : std::uint8_t {
+    FixedSingle,  // fixed frame, caption, close box; min/max per flags
+    FixedDialog,  // dialog frame, close box only
+};
+
+struct FormSpec {
+    std::string_view name;
+    std::u16string_view caption;
+    int left = 0;  // designed position of the outer frame (twips, screen)
+    int top = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    Border border = Border::FixedDialog;
+    bool minButton = false;
+    bool maxButton = false;
+    bool taskbar = false;         // own taskbar entry
+    bool centreOnOwner = true;    // dialogs; the start-up form stands at left/top
+    double fontPoints = 9.75;     // the form's font, kGothic at this size
+    std::span<const ControlSpec> controls = {};
+    std::span<const MenuSpec> menus = {};
+};
+
+// Twips to pixels at `dpi`, rounded to nearest (MulDiv semantics).
+int TwipsToPixels(int twips, int dpi);
+double PixelsToTwips(int pixels, int dpi);
+
+// The one test of a user edit (N4): may `after` replace `before` in a box with
+// this spec? For a paste, FitPaste gives the part of `pasted` that fits when
+// inserted into `before` in place of `replacedLength` characters (possibly
+// empty; empty also when the paste holds a refused character).
+bool AcceptEdit(const ControlSpec& spec, TextView before, TextView after);
+Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLength, TextView pasted);
+
+// Looks up an entry by name; nullptr when absent.
+const ControlSpec* FindControl(const FormSpec& form, std::string_view name);
+
+// ---------------------------------------------------------------------------
+// 2. Live forms and controls
+// ---------------------------------------------------------------------------
+
+using Handler = std::function<void()>;
+using UnloadHandler = std::function<void(std::int16_t& cancel)>;
+
+class Control {
+public:
+    explicit Control(const ControlSpec& spec) : spec_(spec) {}
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const ControlSpec& spec() const { return spec_; }
+    std::string_view name() const { return spec_.name; }
+    std::string_view tag() const { return spec_.tag; }
+    Kind kind() const { return spec_.kind; }
+
+    // Text box contents, or the caption of a label, button, check box, option
+    // button or frame. Assigning runs Change for a text box (N1).
+    virtual Text text() const = 0;
+    virtual void setText(const Text& text) = 0;
+
+    // Text boxes (N3).
+    virtual int selStart() const = 0;
+    virtual void setSelStart(int position) = 0;
+
+    // Slider value; check box 0/1; option button 0/1 (setting 1 clears the
+    // other options of its container). Sliders raise Change (N1).
+    virtual int value() const = 0;
+    virtual void setValue(int value) = 0;
+
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+
+    virtual Colour foreColour() const = 0;
+    virtual void setForeColour(Colour colour) = 0;
+    virtual Colour backColour() const = 0;
+    virtual void setBackColour(Colour colour) = 0;
+
+    // List boxes. Indexes are 0-based; listIndex() is -1 with no selection.
+    virtual int listCount() const = 0;
+    virtual Text listItem(int index) const = 0;
+    virtual void addItem(const Text& line) = 0;
+    virtual void removeItem(int index) = 0;
+    virtual int listIndex() const = 0;
+    virtual void setListIndex(int index) = 0;
+
+    Handler onChange;
+    Handler onGotFocus;
+    Handler onLostFocus;
+    Handler onClick;
+
+protected:
+    // Backends raise notifications through these; an unset handler is a no-op.
+    void raiseChange() { if (onChange) onChange(); }
+    void raiseGotFocus() { if (onGotFocus) onGotFocus(); }
+    void raiseLostFocus() { if (onLostFocus) onLostFocus(); }
+    void raiseClick() { if (onClick) onClick(); }
+
+private:
+    const ControlSpec& spec_;
+};
+
+class Form {
+public:
+    explicit Form(const FormSpec& spec) : spec_(spec) {}
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const FormSpec& spec() const { return spec_; }
+    std::string_view name() const { return spec_.name; }
+
+    // Every control of the spec; an unknown name is a programming error and
+    // aborts.
+    virtual Control& control(std::string_view name) = 0;
+
+    virtual Text caption() const = 0;
+    virtual void setCaption(const Text& caption) = 0;
+
+    // Outer frame (caption, border and menu bar included), twips, screen
+    // coordinates. Reading back gives what was set.
+    virtual double left() const = 0;
+    virtual double top() const = 0;
+    virtual double width() const = 0;
+    virtual double height() const = 0;
+    virtual void setLeft(double twips) = 0;
+    virtual void setTop(double twips) = 0;
+    virtual void setSize(double widthTwips, double heightTwips) = 0;
+
+    virtual bool visible() const = 0;
+
+    Handler onLoad;
+    Handler onActivate;
+    UnloadHandler onUnload;
+    // Menu entries' Click handlers, by entry name.
+    void onMenu(std::string_view entry, Handler handler);
+    // Runs the handler of `entry`, if any; for backends.
+    void raiseMenu(std::string_view entry);
+
+protected:
+    void raiseLoad() { if (onLoad) onLoad(); }
+    void raiseActivate() { if (onActivate) onActivate(); }
+    // Returns true when the unload may go on.
+    bool raiseUnload() {
+        std::int16_t cancel = 0;
+        if (onUnload) onUnload(cancel);
+        return cancel == 0;
+    }
+
+private:
+    const FormSpec& spec_;
+    std::vector<std::pair<std::string, Handler>> menuHandlers_;
+};
+
+// A window as the rules define it: its layout and the wiring of its handlers.
+// The toolkit builds a live Form from Spec() each time the window is loaded
+// and calls Attach before Load runs; Detach follows when it is destroyed.
+class FormClass {
+public:
+    virtual ~FormClass() = default;
+    virtual const FormSpec& Spec() const = 0;
+    virtual void Attach(Form& live) = 0;
+    virtual void Detach() {}
+};
+
+// ---------------------------------------------------------------------------
+// 3. Window services
+// ---------------------------------------------------------------------------
+
+// The values are the Windows message-box styles.
+enum class MessageKind : int { Critical = 16, Question = 36, Information = 64 };
+enum class Answer : std::uint8_t { Ok, Yes, No };
+
+struct ScreenTwips {
+    double width = 0;
+    double height = 0;
+};
+
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+
+    virtual Control* FocusedControl(Form& form) = 0;                  // N6
+    virtual Answer ShowMessage(const Text& text, MessageKind kind) = 0;  // N12
+    virtual void ShowModal(FormClass& form) = 0;                      // N11
+    virtual void CloseForm(Form& form) = 0;                           // N13
+    // Flag 0: out of the always-on-top band, 1: into it; both also show the
+    // window if hidden, and activate it (N10). Another flag: nothing, 0.
+    // A shown or modal window stays open through the change.
+    virtual int SetTopMost(Form& form, std::int16_t flag) = 0;
+    virtual void ClipboardSetText(const Text& text) = 0;
+    virtual void ClipboardClear() = 0;
+    virtual void OpenWebAddress(const Text& address) = 0;
+    virtual ScreenTwips ScreenSize() = 0;
+    virtual bool PreviousInstanceRunning() = 0;
+    virtual Text ProgramFolder() = 0;
+    virtual bool FileExists(const Text& path) = 0;
+    // Ends the program at once: no Unload runs, nothing is saved. Valid only
+    // inside the start-up form's Load; it does not return (backends unwind to
+    // Toolkit::Start with EndProgramSignal).
+    [[noreturn]] virtual void EndProgram() = 0;
+};
+
+struct EndProgramSignal {};
+
+class Toolkit : public WindowServices {
+public:
+    // Builds the start-up form, attaches it, runs its Load and then shows and
+    // activates it unless Load has shown it already (N10). Returns false when
+    // Load ended the program (EndProgram). Does not run an event loop.
+    virtual bool Start(FormClass& startup) = 0;
+    // Runs the event loop until the start-up form has unloaded; the program's
+    // exit code.
+    virtual int Run() = 0;
+    // True once the start-up form has unloaded, or EndProgram ran.
+    virtual bool Ended() const = 0;
+    // The live start-up form while the program runs.
+    virtual Form* MainForm() = 0;
+};
+
+}  // namespace prt::forms

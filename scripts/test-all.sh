@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Every test: the native build (core, store, the forms layer on the
+# simulation, Qt offscreen and under Xvfb, end-to-end), the same tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the MinGW build under Wine,
+# and a short run of each fuzz target. Stages can be named on the command line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(native asan windows fuzz)
+gen=(-G Ninja)
+
+native() {
+  cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs"
+}
+
+asan() {
+  cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DPRT_SANITIZE=ON -DPRT_BUILD_QT=OFF >/dev/null
+  cmake --build build-asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+}
+
+windows() {
+  cmake -S . -B build-win "${gen[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build build-win -j "$jobs"
+  export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export LANG=ja_JP.UTF-8
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix in $WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 </dev/null
+  fi
+  wineserver -p 2>/dev/null || true
+  local rc=0
+  scripts/with-display.sh ctest --test-dir build-win --output-on-failure -j "$jobs" || rc=$?
+  wineserver -k 2>/dev/null || true
+  return $rc
+}
+
+fuzz() {
+  cmake -S . -B build-fuzz "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRT_FUZZ=ON -DPRT_BUILD_QT=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  local seconds=${FUZZ_SECONDS:-20} pids=() rc=0
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    local name; name=$(basename "$target")
+    local corpus="build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    cp -n fuzz/seeds/"${name#fuzz_}"/* "$corpus"/ 2>/dev/null || true
+    "$target" -max_total_time="$seconds" -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=10 \
+      -print_final_stats=1 "$corpus" >"build-fuzz/$name.log" 2>&1 &
+    pids+=("$!:$name")
+  done
+  for entry in "${pids[@]}"; do
+    if wait "${entry%%:*}"; then echo "fuzz ${entry#*:}: no finding"
+    else echo "fuzz ${entry#*:}: FAILED"; tail -40 "build-fuzz/${entry#*:}.log"; rc=1; fi
+  done
+  return $rc
+}
+
+for s in "${stages[@]}"; do
+  echo "=== $s"
+  "$s"
+done
+echo "=== all stages passed"

@@ -1,0 +1,80 @@
+// The options record and the settings file PRTintwise.ini.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/colour.h"
+
+namespace prt {
+
+struct AppSettings {
+    std::int16_t Set = 0;
+    std::int16_t EndDialog = 0;
+    std::int16_t KDialog = 0;
+    std::int16_t WindowSet = 0;
+    std::int16_t WindowRGB = 0;
+    std::int16_t Front = 0;
+    std::int16_t StartRGB = 0;
+    std::int16_t StartR = 0;
+    std::int16_t StartG = 0;
+    std::int16_t StartB = 0;
+};
+
+struct TwipsSize {
+    double width = 0;
+    double height = 0;
+};
+
+// What the settings operations need of the program around them. The main
+// window implements it; tests use a small fake.
+class SettingsHost {
+public:
+    virtual ~SettingsHost() = default;
+    virtual bool FileExists(const Text& path) = 0;
+    virtual TwipsSize ScreenSize() = 0;
+    // The critical message with one OK button.
+    virtual void ShowCritical(const Text& text) = 0;
+
+    // The main window: outer geometry in twips.
+    virtual double WindowTop() = 0;
+    virtual double WindowLeft() = 0;
+    virtual double WindowWidth() = 0;
+    virtual double WindowHeight() = 0;
+    virtual void SetWindowTop(float twips) = 0;
+    virtual void SetWindowLeft(float twips) = 0;
+    virtual void ApplyChannelColors(std::int16_t flag) = 0;
+    virtual void SetMainTopMost(std::int16_t flag) = 0;
+    // channel 0 = txtR, 1 = txtG, 2 = txtB; the text exactly as read.
+    virtual void SetChannelText(int channel, const Text& text) = 0;
+};
+
+// The error texts: first line, LF, CR, contact line.
+Text ErrorText(TextView firstLine);
+extern const char16_t kSettingsNotReadLine[];
+
+class SettingsFile {
+public:
+    SettingsFile(AppSettings& settings, SettingsHost& host) : settings_(settings), host_(host) {}
+
+    Text IniPath;  // set once at start-up
+
+    std::int16_t ReadIniValue(std::string_view section, std::string_view key, Text& value);
+    std::int16_t WriteIniValue(std::string_view section, std::string_view key, const Text& value);
+    std::int16_t WriteIniDefaults();
+    void LoadSettings();
+    std::int16_t SaveSettingsAtExit();
+
+    std::int32_t CenteredTop();
+    std::int32_t CenteredLeft();
+
+private:
+    AppSettings& settings_;
+    SettingsHost& host_;
+};
+
+// Decimal text of a single-precision window edge: whole values without a
+// point, others with at most seven significant digits.
+Text SingleText(float value);
+
+}  // namespace prt

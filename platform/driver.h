@@ -89,26 +89,19 @@ public:
     virtual Colour DrawnColour(Form& form, std::string_view control) = 0;
 };
 
-// One backend's way of running the whole program for a scenario: a fresh
-// program folder, then Start, then the driver acts, and the test reads the
-// files the program left.
-class ProgramHarness {
+// One toolkit with its test driver. Every test executable (simulation, Qt,
+// Win32) defines MakeBackend for its toolkit; the contract tests
+// (tests/platform/contract) and the scenario harness (tests/scenario) are
+// written against this alone.
+class Backend {
 public:
-    virtual ~ProgramHarness() = default;
-    virtual std::string ProgramFolder() = 0;  // UTF-8 path of a fresh folder
-    // Starts the program (start-up runs to its end). False when it ended at
-    // start-up (the already-running path).
-    virtual bool Start() = 0;
-    virtual bool Ended() = 0;
-    virtual Form& Main() = 0;
-    virtual UserDriver& Driver() = 0;
-    virtual WindowServices& Services() = 0;
-    // Makes PreviousInstanceRunning answer `running` for the next Start, by
-    // holding the real lock as another copy would.
-    virtual void SimulateOtherCopy(bool running) = 0;
+    virtual ~Backend() = default;
+    virtual Toolkit& toolkit() = 0;
+    virtual UserDriver& driver() = 0;
 };
 
-// Each scenario executable defines this for its backend.
-std::unique_ptr<ProgramHarness> MakeHarness();
+// A fresh toolkit whose ProgramFolder() is `programFolderUtf8` (an existing
+// folder). Only one Backend lives at a time.
+std::unique_ptr<Backend> MakeBackend(const std::string& programFolderUtf8);
 
 }  // namespace prt::forms

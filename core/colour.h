@@ -32,8 +32,11 @@ double NumericValue(TextView text);
 // outside -32768..32767 (or NaN) as out of range instead of wrapping.
 std::optional<std::int16_t> RoundHalfEvenChecked(double value);
 // For numbers the caller has already kept in range; outside it the result is
-// clamped (never undefined behaviour).
+// clamped (never undefined behaviour), NaN gives 0.
 std::int16_t RoundHalfEven(double value);
+// Nearest whole number, ties to even, without any range limit (geometry in
+// twips can exceed 16 bits). Infinities and NaN come back unchanged.
+double RoundToEven(double value);
 
 // True when the trimmed text is one number in NumericValue's notation with
 // nothing else, and its unrounded value lies in 0..255. `accepted` receives

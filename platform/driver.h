@@ -53,6 +53,8 @@ public:
     // text box (Ctrl+V).
     virtual void Paste(const Text& text) = 0;
 
+    // A click on a text box puts the caret at the end of its text (the
+    // driver clicks right of the text); on a disabled control it does nothing.
     virtual void Click(Form& form, std::string_view control) = 0;
     // direction -1: left arrow / track left of the thumb; +1: right.
     virtual void ClickSliderArrow(Form& form, std::string_view slider, int direction) = 0;

@@ -41,7 +41,8 @@
 //     assigned texts are kept whole. A keystroke that would make the text
 //     longer than the limit is refused; deleting from an over-long text is
 //     allowed. A paste inserts the longest leading part of the clipboard
-//     text that fits. Boxes with LengthUnit::Cp932Bytes count the limit in
+//     text that fits, and never more than its first line (a text box holds
+//     one line). Boxes with LengthUnit::Cp932Bytes count the limit in
 //     bytes of code page 932 and refuse (typed or pasted) any character that
 //     the code page cannot store. forms::AcceptEdit decides all of this; every
 //     backend calls it.
@@ -50,8 +51,13 @@
 //     already names the new control while LostFocus runs. When the focus
 //     passes to another window of the program (a dialog, a message box), the
 //     control losing it gets LostFocus; when the window is active again and
-//     its control regains the focus, that control gets GotFocus. Labels and
-//     frames never take the focus; disabled controls neither.
+//     its control regains the focus, that control gets GotFocus. When the
+//     activation passes between windows the order is: LostFocus of the old
+//     window's control (FocusedControl of the old window already none), the
+//     new window's Activate, GotFocus of the new window's control. Labels and
+//     frames never take the focus; disabled controls neither: a control that
+//     is disabled while it holds the focus passes it on as Tab would (N9),
+//     with LostFocus and GotFocus.
 // N6  FocusedControl(form) is the control holding the keyboard focus while
 //     the form is the program's active window, and nullptr otherwise: before
 //     it is first shown, while a dialog or message box is in front.
@@ -65,8 +71,10 @@
 //     container. setValue on a check box or option button raises no Click.
 // N9  Tab order. Tab and Shift+Tab move through the controls with a tab index,
 //     in index order, skipping disabled ones, and visiting an option button
-//     only while it is selected. Enter and Esc press no button, except a
-//     button with ControlSpec::cancel, which Esc presses.
+//     only while it is selected. Tabbing into a text box selects its whole
+//     text. Enter and Esc press no button, except a button with
+//     ControlSpec::cancel, which Esc presses (its Click runs; the focus does
+//     not move).
 // N10 Activation. A form's Activate runs each time it becomes the program's
 //     active window, the first time after its Load. When a form first shows
 //     and gets active, the focus goes to the enabled control with the lowest
@@ -352,9 +360,11 @@ public:
     virtual Answer ShowMessage(const Text& text, MessageKind kind) = 0;  // N12
     virtual void ShowModal(FormClass& form) = 0;                      // N11
     virtual void CloseForm(Form& form) = 0;                           // N13
-    // Flag 0: out of the always-on-top band, 1: into it; both also show the
-    // window if hidden, and activate it (N10). Another flag: nothing, 0.
-    // A shown or modal window stays open through the change.
+    // Flag 0: out of the always-on-top band, 1: into it; both return
+    // non-zero. A hidden window is also shown and activated (N10), so
+    // start-up's Load may show the main window early; a shown or modal
+    // window stays open, and keeps its activation, through the change.
+    // Another flag: nothing, 0.
     virtual int SetTopMost(Form& form, std::int16_t flag) = 0;
     virtual void ClipboardSetText(const Text& text) = 0;
     virtual void ClipboardClear() = 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <cstddef>
 
 #include "core/colour.h"
 
@@ -23,6 +25,14 @@ struct ColorEntry {
 };
 
 inline constexpr int kListSlots = 100;
+// The longest a file of 100 records can matter: 100 records of the longest
+// name a 16-bit length allows. Nothing behind that is ever read.
+inline constexpr std::size_t kMaxListBytes = kListSlots * (8 + 65535);
+
+// The list file's name in the program folder, and the suffix of the copy kept
+// before a save that follows a failed load.
+extern const char16_t kListFileName[];
+extern const char16_t kListBackupSuffix[];
 
 class ColorList {
 public:
@@ -33,9 +43,18 @@ public:
 
     Text ListPath;  // set once at start-up
 
+    // 1 on success, 0 when the file cannot be opened (for reading and
+    // writing, created if missing) or read; Count is then left as it was.
     std::int16_t LoadColorList();
+    // Writes the 100 records over the start of the file, atomically; the old
+    // bytes behind them stay. After a failed load the earlier file is first
+    // kept as ListPath + ".bak", and when that copy cannot be made nothing is
+    // written. 0 on any failure, including a name that the code page cannot
+    // hold or one longer than 65535 bytes.
     std::int16_t SaveColorList();
+    // Requires Count < 100 (a full list is left as it is).
     void AddColor(const Text& name, std::int16_t r, std::int16_t g, std::int16_t b);
+    // Requires 1 <= k <= Count (anything else changes nothing).
     void DeleteColor(std::int16_t k);
 
 private:
@@ -43,9 +62,13 @@ private:
     bool loadFailed_ = false;
 };
 
-// The file image of 100 slots, and the slots read from a file image; exposed
-// for tests and the fuzz target.
+// The file image of 100 slots (nullopt when a name cannot be written), and
+// the 100 slots read from a file image (every slot is set; a record that the
+// end cuts through leaves its slot empty). Count is not touched by either.
 std::optional<std::string> EncodeList(const ColorList& list);
 void DecodeList(std::string_view bytes, ColorList& list);
+// Count as the load sets it: the slots up to the first one whose trimmed
+// name is empty.
+std::int16_t CountNamedSlots(const ColorList& list);
 
 }  // namespace prt

@@ -1,24 +1,33 @@
 // A reader and writer of INI text with the behaviour of the Windows
 // private-profile functions that the settings file was written with. Both
-// work on the file's bytes in memory; settings.cpp does the file I/O.
+// work on the file's bytes in memory; settings_file.cpp does the file I/O.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace prt::ini {
 
+// The value comes back as through a 128-byte buffer with its NUL.
+inline constexpr std::size_t kMaxValueBytes = 127;
+
 // The value of section/key: names match without regard to ASCII letter case,
-// the text after the first "=" loses blanks at both ends and one enclosing
-// pair of ' or " quotes. Missing section or key gives "". The result is cut
-// to its first 127 bytes, as through a 128-byte buffer.
+// the text after the first "=" loses blanks (space, tab) at both ends and one
+// enclosing pair of ' or " quotes. A missing section or key gives "". The
+// result is cut to its first 127 bytes. Where a section or key occurs twice,
+// the first one counts.
 std::string ReadValue(std::string_view file, std::string_view section, std::string_view key);
 
-// The file with section/key set to value: an existing key's value is replaced
-// in place, a missing key goes to the end of its section, a missing section
-// to the end of the file. Every other line is kept byte for byte. New lines
-// end in CRLF; LF, CRLF and a missing final line end are read alike.
-std::string WriteValue(std::string_view file, std::string_view section, std::string_view key,
-                       std::string_view value);
+// The file with section/key set to value: an existing key's line is replaced
+// in place (keeping its line end), a missing key goes behind the last
+// non-blank line of its section, a missing section to the end of the file.
+// Every other line is kept byte for byte. New lines end in CRLF; LF, CRLF and
+// a missing final line end are read alike. Nullopt for a name or value that
+// could not be read back as written (a line break or NUL anywhere, blanks
+// around a name, "]" in a section name, "=" in a key).
+std::optional<std::string> WriteValue(std::string_view file, std::string_view section, std::string_view key,
+                                      std::string_view value);
 
 }  // namespace prt::ini

@@ -1,8 +1,10 @@
 // The options record and the settings file PRTintwise.ini.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/colour.h"
 
@@ -51,7 +53,12 @@ public:
 
 // The error texts: first line, LF, CR, contact line.
 Text ErrorText(TextView firstLine);
+extern const char16_t kContactLine[];
+// The first line of the message LoadSettings shows when a read fails.
 extern const char16_t kSettingsNotReadLine[];
+
+// The settings file's name in the program folder.
+extern const char16_t kIniFileName[];
 
 class SettingsFile {
 public:
@@ -59,14 +66,25 @@ public:
 
     Text IniPath;  // set once at start-up
 
+    // 1 when a non-empty value was read (at most 127 bytes of it), else 0; a
+    // missing file is first written with the defaults.
     std::int16_t ReadIniValue(std::string_view section, std::string_view key, Text& value);
     std::int16_t WriteIniValue(std::string_view section, std::string_view key, const Text& value);
     std::int16_t WriteIniDefaults();
+    // Reads the twelve keys in their loading order and applies each through
+    // the host as it goes; at the first failed read (a missing or empty value,
+    // or a number that does not fit its field) shows the message and stops.
     void LoadSettings();
     std::int16_t SaveSettingsAtExit();
 
+    // Centred position of the main window in twips, computed afresh on each
+    // call from ScreenSize and the window's outer size.
     std::int32_t CenteredTop();
     std::int32_t CenteredLeft();
+
+    // A settings file larger than this is refused (read and write fail)
+    // rather than loaded whole: twelve keys take a few hundred bytes.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
     AppSettings& settings_;

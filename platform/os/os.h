@@ -26,21 +26,43 @@ inline constexpr char16_t kPathSeparator = u'/';
 // hidden nor the system attribute.
 bool IsOrdinaryFile(const Path& path);
 
+// Anything at all at the path: file, folder, device.
+bool PathExists(const Path& path);
+
 enum class ReadStatus { Ok, Missing, Failed };
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     std::string bytes;
 };
 // Reads at most maxBytes from the start of the file; never more, whatever the
-// file's size.
+// file's size. Anything but an ordinary readable file (a folder, a device, a
+// pipe) is Failed; Missing only when nothing is at the path.
 ReadResult ReadFilePrefix(const Path& path, std::size_t maxBytes);
 
-// Replaces the whole file atomically: writes a temporary file in the same
-// folder, flushes it to disk and renames it over the target. On failure the
-// target is unchanged and the temporary file is removed.
+// Opens the file for reading and writing, creating it empty when missing and
+// never truncating it, and reads at most maxBytes from its start. A file that
+// cannot be opened for writing is Failed, as is anything but an ordinary file.
+// Never Missing.
+ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
+
+// The writes below replace the target atomically: a temporary file in the
+// same folder is written, flushed to disk and renamed over the target, so a
+// crash or a failed write leaves the old file or the new one, never a torn
+// one. An existing target must be an ordinary file that can be opened for
+// writing, else nothing is touched and the result is false. On failure the
+// temporary file is removed. The new file keeps the old one's permissions.
+
+// The whole file becomes `bytes`.
 bool ReplaceFile(const Path& path, std::string_view bytes);
 
-// Copies a file byte for byte, replacing `to` atomically.
+// The first head.size() bytes become `head`; whatever the old file held
+// behind them stays, byte for byte, so the file never gets shorter. The old
+// tail is streamed (holes of a sparse file are skipped where the system
+// allows), never held in memory.
+bool ReplaceFileHead(const Path& path, std::string_view head);
+
+// Copies a file byte for byte, replacing `to` atomically; streamed like the
+// tail above. False when `from` is not an ordinary readable file.
 bool CopyFileContents(const Path& from, const Path& to);
 
 // The folder of the running executable, without a trailing separator.
@@ -62,7 +84,11 @@ class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
 };
-// nullptr when another process holds the lock for this folder.
+// nullptr when another process (or this one) holds the lock for this folder.
+// Two spellings of one folder (a trailing separator, "..", a symbolic link,
+// and on Windows letter case) name the same lock. When the system cannot
+// provide a lock at all, a lock that holds nothing is returned: a second copy
+// may then start, which is better than no copy starting.
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder);
 
 }  // namespace prt::os

@@ -1,0 +1,120 @@
+#include "app/program.h"
+
+#include "core/colour.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/hozon_dialog.h"
+#include "dialogs/info_dialog.h"
+#include "dialogs/settei_dialog.h"
+#include "main/main_window.h"
+#include "main/menu_commands.h"
+#include "platform/os/os.h"
+#include "store/color_list.h"
+#include "store/settings.h"
+
+namespace prt {
+namespace {
+
+constexpr char16_t kAlreadyRunning[] = u"既に起動されています！";
+constexpr char16_t kListNotRead[] = u"ｴﾗｰが発生しました。色情報が正しく読み込まれていない可能性があります！";
+constexpr char16_t kQuitQuestion[] = u"ｱﾌﾟﾘｹｰｼｮﾝを終了してもよろしいですか？";
+constexpr char16_t kListNotSaved[] = u"ｴﾗｰが発生しました。色情報が正しく保存されていない可能性があります！";
+constexpr char16_t kSettingsNotSaved[] = u"ｴﾗｰが発生しました。設定情報が正しく保存されていない可能性があります！";
+
+constexpr double kMainWidth = 5460;
+constexpr double kMainHeight = 4365;
+
+}  // namespace
+
+class ProgramImpl {
+public:
+    explicit ProgramImpl(forms::Toolkit& toolkit)
+        : toolkit_(toolkit),
+          main_(toolkit),
+          settingsFile_(settings_, main_),
+          context_{toolkit, settings_, list_, main_},
+          hozon_(context_),
+          info_(context_),
+          settei_(context_),
+          about_(context_) {
+        main_.startUp = [this] { StartUp(); };
+        main_.exitProcedure = [this](std::int16_t& cancel) { Exit(cancel); };
+        main_.attachMenus = [this](forms::Form& live) {
+            AttachMenuCommands(live, {toolkit_, main_, hozon_, info_, settei_, about_});
+        };
+    }
+
+    bool Start() { return toolkit_.Start(main_); }
+
+    void StartUp();
+    void Exit(std::int16_t& cancel);
+
+    forms::Toolkit& toolkit_;
+    AppSettings settings_;
+    ColorList list_;
+    MainWindow main_;
+    SettingsFile settingsFile_;
+    DialogContext context_;
+    HozonDialog hozon_;
+    InfoDialog info_;
+    SetteiDialog settei_;
+    AboutDialog about_;
+};
+
+// The main window's Load. The order matters: the window size comes before the
+// defaults because the default position is derived from it, and the final
+// refresh runs last so that every view shows the loaded colour.
+void ProgramImpl::StartUp() {
+    forms::Toolkit& services = toolkit_;
+    if (services.PreviousInstanceRunning()) {
+        services.ShowMessage(kAlreadyRunning, forms::MessageKind::Critical);
+        services.EndProgram();
+    }
+    forms::Form& window = main_.Live();
+    window.setSize(kMainWidth, kMainHeight);
+
+    const Text folder = services.ProgramFolder();
+    settingsFile_.IniPath = folder + os::kPathSeparator + u"PRTintwise.ini";
+    if (!services.FileExists(settingsFile_.IniPath) && settingsFile_.WriteIniDefaults() == 0) {
+        services.ShowMessage(ErrorText(kSettingsNotReadLine), forms::MessageKind::Critical);
+    }
+    window.setCaption(u"PRTintwise for Windows" u"   " u"Version 1.00");
+    list_.ListPath = folder + os::kPathSeparator + u"PRTintwise.cpr";
+
+    settingsFile_.LoadSettings();
+    if (list_.LoadColorList() == 0) {
+        services.ShowMessage(ErrorText(kListNotRead), forms::MessageKind::Critical);
+    }
+    main_.RefreshFromChannels();
+}
+
+// The main window's Unload. Each failed write is reported and passed over:
+// the settings are still written when the list could not be.
+void ProgramImpl::Exit(std::int16_t& cancel) {
+    forms::Toolkit& services = toolkit_;
+    if (settings_.EndDialog == 1 &&
+        services.ShowMessage(kQuitQuestion, forms::MessageKind::Question) == forms::Answer::No) {
+        cancel = 1;
+        return;
+    }
+    if (list_.SaveColorList() == 0) {
+        services.ShowMessage(ErrorText(kListNotSaved), forms::MessageKind::Critical);
+    }
+    if (settingsFile_.SaveSettingsAtExit() == 0) {
+        services.ShowMessage(ErrorText(kSettingsNotSaved), forms::MessageKind::Critical);
+    }
+}
+
+Program::Program(forms::Toolkit& toolkit) : impl_(std::make_unique<ProgramImpl>(toolkit)) {}
+Program::~Program() = default;
+
+bool Program::Start() { return impl_->Start(); }
+
+int Program::Run() {
+    if (!Start()) return 0;
+    return impl_->toolkit_.Run();
+}
+
+AppSettings& Program::Settings() { return impl_->settings_; }
+ColorList& Program::List() { return impl_->list_; }
+
+}  // namespace prt

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Start-up benchmark: starts each program many times on a private Xvfb (with
+# openbox, as on a desktop) and reports the median time from launch until its
+# main window is mapped, and its peak memory (/usr/bin/time -f %M), beside a
+# minimal program of the same controls measured in the same run:
+#   build/PRTintwise          against build/bench/minimal_qt
+#   build-win/PRTintwise.exe  against build-win/bench/minimal_win32.exe (Wine)
+# The two are started in turns, so that a drift of the machine hits both.
+# Goal: our median start and peak memory at most GOAL (1.2) times the minimal
+# program's. Prints figures only; the exit status says whether it could measure.
+#
+# Environment: RUNS (default 20), BUILD (build), BUILD_WIN (build-win),
+# GOAL (1.2), SETTLE_MS (how long a program runs after its window shows, so the
+# memory peak is reached; 500), SETTLE_MS_WINE (1000), MINIMAL_WIN32_TITLE (minimal_win32).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if [ -z "${PRT_BENCH_DISPLAY:-}" ]; then
+  export PRT_BENCH_DISPLAY=1
+  exec scripts/with-display.sh bash "$0" "$@"
+fi
+
+RUNS=${RUNS:-20}
+BUILD=${BUILD:-build}
+BUILD_WIN=${BUILD_WIN:-build-win}
+GOAL=${GOAL:-1.2}
+SETTLE_MS=${SETTLE_MS:-500}
+MINIMAL_WIN32_TITLE=${MINIMAL_WIN32_TITLE:-minimal_win32}
+TITLE=${PRT_TITLE:-"PRTintwise for Windows"}
+
+[ -x "$BUILD/PRTintwise" ] || { echo "bench: $BUILD/PRTintwise is not built (make build)" >&2; exit 1; }
+if [ ! -x "$BUILD/bench/minimal_qt" ] || [ ! -x "$BUILD/bench/wait_mapped" ]; then
+  cmake --build "$BUILD" --target minimal_qt wait_mapped >/dev/null
+fi
+wait_mapped=$(cd "$BUILD/bench" && pwd)/wait_mapped
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One start: prints "milliseconds KiB". The program runs in its own folder,
+# which already holds its two files after the warm-up start.
+measure() {  # folder title settle command...
+  local folder=$1 title=$2 settle=$3
+  shift 3
+  local ms kib
+  ms=$(cd "$folder" && "$wait_mapped" -n "$title" -s "$settle" -t 30000 -- \
+        /usr/bin/time -f %M -o "$work/mem" "$@" 2>>"$work/stderr.log") || {
+    echo "bench: \"$title\" did not show (see below)" >&2
+    tail -5 "$work/stderr.log" >&2
+    return 1
+  }
+  kib=$(tail -1 "$work/mem")
+  echo "$ms $kib"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+results=()
+# Runs a pair RUNS times in turns; appends two table rows to results.
+compare() {  # label_minimal exe_minimal title_minimal label_ours exe_ours title_ours settle [runner...]
+  local lm=$1 em=$2 tm=$3 lo=$4 eo=$5 to=$6 settle=$7
+  shift 7
+  local fm="$work/min.txt" fo="$work/ours.txt"
+  : >"$fm"
+  : >"$fo"
+  # Warm-up: the first start writes the files and fills the caches.
+  measure "$(dirname "$em")" "$tm" "$settle" "$@" "$em" >/dev/null
+  measure "$(dirname "$eo")" "$to" "$settle" "$@" "$eo" >/dev/null
+  for _ in $(seq "$RUNS"); do
+    measure "$(dirname "$em")" "$tm" "$settle" "$@" "$em" >>"$fm"
+    measure "$(dirname "$eo")" "$to" "$settle" "$@" "$eo" >>"$fo"
+  done
+  local mt mm ot om
+  mt=$(cut -d' ' -f1 "$fm" | median); mm=$(cut -d' ' -f2 "$fm" | median)
+  ot=$(cut -d' ' -f1 "$fo" | median); om=$(cut -d' ' -f2 "$fo" | median)
+  results+=("$(awk -v l="$lm" -v t="$mt" -v m="$mm" 'BEGIN { printf "%-26s %10.1f %8s %10.1f %8s", l, t, "", m / 1024, "" }')")
+  results+=("$(awk -v l="$lo" -v t="$ot" -v m="$om" -v bt="$mt" -v bm="$mm" -v g="$GOAL" 'BEGIN {
+    rt = t / bt; rm = m / bm
+    printf "%-26s %10.1f %7.2fx %10.1f %7.2fx   start %s, memory %s", l, t, rt, m / 1024, rm,
+      (rt <= g ? "met" : "MISSED"), (rm <= g ? "met" : "MISSED") }')")
+}
+
+mkdir -p "$work/qt-min" "$work/qt-ours"
+cp "$BUILD/bench/minimal_qt" "$work/qt-min/"
+cp "$BUILD/PRTintwise" "$work/qt-ours/"
+echo "bench: Qt, $RUNS starts each ..." >&2
+compare minimal_qt "$work/qt-min/minimal_qt" minimal_qt "PRTintwise (Qt)" "$work/qt-ours/PRTintwise" "$TITLE" "$SETTLE_MS"
+
+if [ -f "$BUILD_WIN/PRTintwise.exe" ] && [ -f "$BUILD_WIN/bench/minimal_win32.exe" ] && command -v wine >/dev/null; then
+  export WINEPREFIX=${WINEPREFIX:-$root/$BUILD_WIN/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export LANG=ja_JP.UTF-8
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "bench: creating the Wine prefix" >&2; wineboot --init >/dev/null 2>&1 </dev/null; }
+  # Wine's services stay up between starts, as on a desktop session.
+  wineserver -p 2>/dev/null || true
+  mkdir -p "$work/win-min" "$work/win-ours"
+  cp "$BUILD_WIN/bench/minimal_win32.exe" "$work/win-min/"
+  cp "$BUILD_WIN/PRTintwise.exe" "$work/win-ours/"
+  echo "bench: Wine, $RUNS starts each ..." >&2
+  compare minimal_win32.exe "$work/win-min/minimal_win32.exe" "$MINIMAL_WIN32_TITLE" \
+    "PRTintwise.exe (Wine)" "$work/win-ours/PRTintwise.exe" "$TITLE" "${SETTLE_MS_WINE:-1000}" wine
+  wineserver -k 2>/dev/null || true
+else
+  echo "bench: no $BUILD_WIN/PRTintwise.exe and bench/minimal_win32.exe (make windows), Wine part skipped" >&2
+fi
+
+printf '\nStart-up, median of %s starts; goal: at most %sx the minimal program\n' "$RUNS" "$GOAL"
+printf '%-26s %10s %8s %10s %8s\n' program "start ms" ratio "peak MiB" ratio
+for row in "${results[@]}"; do echo "$row"; done
+
+# The keystroke-chain benchmark of the Qt backend, when it is built.
+for b in "$BUILD"/bench/qt_keystroke_bench; do
+  [ -x "$b" ] || continue
+  printf '\nKeystroke chain on real widgets (offscreen), goal under 100 us:\n'
+  QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.2
+done

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix (with a blank in its name, as home
+# folders sometimes have) and checks what a desktop and a software centre
+# read from it: the validators' verdicts, that every name the files refer to
+# exists, and that the launcher starts the program in its own writable folder.
+# Usage: check-install.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+id=org.prtintwise.PRTintwise
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+prefix="$work/my prefix"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+
+folder="$prefix/lib/prtintwise"
+desktop="$prefix/share/applications/$id.desktop"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+
+[ -x "$folder/PRTintwise" ] || fail "no program in lib/prtintwise"
+cmp -s "$folder/Readme.txt" "$source/data/Readme.txt" || fail "Readme.txt missing or different beside the program"
+[ -x "$prefix/bin/prtintwise" ] || fail "no launcher in bin"
+
+for size in 16 22 24 32 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  if [ -f "$png" ]; then
+    got=$(identify -format '%wx%h' "$png")
+    [ "$got" = "${size}x${size}" ] || fail "$png is $got"
+  else
+    fail "no $size px icon"
+  fi
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+
+# The validators' exit status alone lets warnings through; their output is
+# the verdict.
+if ! out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
+  fail "appstreamcli: $out"
+elif echo "$out" | grep -qE '^[EW]:'; then
+  fail "appstreamcli reports: $out"
+fi
+if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
+  fail "desktop-file-validate: $out"
+fi
+
+# The names the two files give must be the installed ones.
+grep -qx "Icon=$id" "$desktop" || fail "desktop entry names another icon"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches another entry"
+# Exec holds the launcher's path quoted for the blank; undo the two escapes.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+exec_path=$(printf '%s' "$exec_line" | sed -e 's/\\\\/\\/g' -e 's/^"\(.*\)"$/\1/' -e 's/\\\(.\)/\1/g')
+[ "$exec_path" = "$prefix/bin/prtintwise" ] || fail "Exec=$exec_line does not name the launcher"
+
+# Started through a link elsewhere, as a user's ~/bin might hold it, the
+# launcher still runs the program in lib/prtintwise, which writes its files
+# there at start-up.
+if command -v Xvfb >/dev/null && [ -x "$source/scripts/with-display.sh" ]; then
+  mkdir -p "$work/elsewhere"
+  ln -s "$prefix/bin/prtintwise" "$work/elsewhere/prtintwise"
+  cat >"$work/run-launcher.sh" <<'EOS'
+"$1" 2>"$2/launcher.err" &
+pid=$!
+for _ in $(seq 200); do
+  [ -f "$3/PRTintwise.ini" ] && [ -f "$3/PRTintwise.cpr" ] && break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.05
+done
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+exit 0
+EOS
+  (cd "$work" && "$source/scripts/with-display.sh" bash "$work/run-launcher.sh" \
+      "$work/elsewhere/prtintwise" "$work" "$folder")
+  [ -f "$folder/PRTintwise.ini" ] || fail "launcher: no PRTintwise.ini in the program folder ($(cat "$work/launcher.err"))"
+  [ -f "$folder/PRTintwise.cpr" ] || fail "launcher: no PRTintwise.cpr in the program folder"
+  [ ! -e "$work/PRTintwise.ini" ] && [ ! -e "$work/elsewhere/PRTintwise.ini" ] || fail "launcher: settings written outside the program folder"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install checks passed"

@@ -1,0 +1,23 @@
+// frmAbout: title, version, the maker's notice and home page.
+#pragma once
+
+#include "dialogs/dialog_context.h"
+
+namespace prt {
+
+// Fixed when the program is built (PRT_NOTICE, PRT_HOMEPAGE).
+forms::TextView AboutNotice();
+forms::TextView AboutHomePage();
+
+class AboutDialog : public forms::FormClass {
+public:
+    explicit AboutDialog(const DialogContext& context) : context_(context) {}
+
+    const forms::FormSpec& Spec() const override;
+    void Attach(forms::Form& live) override;
+
+private:
+    DialogContext context_;
+};
+
+}  // namespace prt

@@ -1,0 +1,32 @@
+// frmSettei: every option of AppSettings, stored when the user presses 設定.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dialogs/dialog_context.h"
+
+namespace prt {
+
+class SetteiDialog : public forms::FormClass {
+public:
+    explicit SetteiDialog(const DialogContext& context) : context_(context) {}
+
+    const forms::FormSpec& Spec() const override;
+    void Attach(forms::Form& live) override;
+
+private:
+    void Load(forms::Form& live);
+    void EnableColourControls(forms::Form& live, bool enabled);
+    void ChannelChange(forms::Form& live, int channel);
+    void ChannelLostFocus(forms::Form& live, int channel);
+    void NowColourClick(forms::Form& live);
+    void OkClick(forms::Form& live);
+
+    DialogContext context_;
+    // The dialog's own LastR, LastG, LastB. They outlive each opening: only a
+    // refused or emptied box reads them, to get its text back.
+    std::array<std::int16_t, 3> last_{};
+};
+
+}  // namespace prt

@@ -1,0 +1,88 @@
+// The main window frmMain: the current colour and its four ways of editing.
+//
+// The three channel boxes are the colour's only store; the HTML box, the
+// sliders and the preview are derived from them. Every assignment raises the
+// target's change notification at once, so each rule below runs nested inside
+// the others, and the focused control tells a rule whether a change is the
+// user's edit or an echo of the program's own update.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "core/colour.h"
+#include "platform/forms.h"
+#include "store/settings.h"
+
+namespace prt {
+
+class MainWindow : public forms::FormClass, public SettingsHost {
+public:
+    explicit MainWindow(forms::WindowServices& services) : services_(services) {}
+
+    const forms::FormSpec& Spec() const override;
+    void Attach(forms::Form& live) override;
+    void Detach() override;
+
+    // Start-up and exit, and the menu commands, belong to the program around
+    // the window; it hands them in before the window is loaded.
+    forms::Handler startUp;
+    forms::UnloadHandler exitProcedure;
+    std::function<void(forms::Form&)> attachMenus;
+
+    // The live window; valid between Attach and Detach.
+    forms::Form& Live() { return *live_; }
+    bool IsLoaded() const { return live_ != nullptr; }
+
+    // channel 0 = red, 1 = green, 2 = blue.
+    Text ChannelText(int channel) const;
+    std::int16_t LastValue(int channel) const { return last_.at(static_cast<std::size_t>(channel)); }
+
+    void RefreshFromChannels();
+    void ChannelsToHtml();
+    void ChannelsToScrollBars();
+    void HtmlToChannels(TextView code);
+
+    // SettingsHost: what the settings file asks of the window.
+    bool FileExists(const Text& path) override;
+    TwipsSize ScreenSize() override;
+    void ShowCritical(const Text& text) override;
+    double WindowTop() override;
+    double WindowLeft() override;
+    double WindowWidth() override;
+    double WindowHeight() override;
+    void SetWindowTop(float twips) override;
+    void SetWindowLeft(float twips) override;
+    void ApplyChannelColors(std::int16_t flag) override;
+    void SetMainTopMost(std::int16_t flag) override;
+    void SetChannelText(int channel, const Text& text) override;
+
+private:
+    forms::Control& Box(int channel) const;
+    forms::Control& Slider(int channel) const;
+    forms::Control& Html() const;
+    // The control that has the focus, or nullptr while the window is inactive.
+    forms::Control* Focused();
+    bool FocusIs(std::string_view name);
+    forms::Colour PreviewColour() const;
+
+    void ChannelChange(int channel);
+    void ChannelGotFocus(int channel);
+    void ChannelLostFocus(int channel);
+    void SliderChange(int channel);
+    void HtmlChange();
+    void HtmlLostFocus();
+
+    forms::WindowServices& services_;
+    forms::Form* live_ = nullptr;
+    // LastR, LastG, LastB: the last value each channel box accepted.
+    std::array<std::int16_t, 3> last_{};
+};
+
+// The HTML box's background: white after a valid code, yellow after an
+// invalid one. The colour doubles as the "invalid code left" flag.
+inline constexpr forms::Colour kHtmlValid = PackColor(255, 255, 255);
+inline constexpr forms::Colour kHtmlInvalid = PackColor(255, 255, 0);
+
+}  // namespace prt

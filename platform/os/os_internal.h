@@ -1,0 +1,23 @@
+// What each system's implementation supplies to the shared parts of the OS
+// layer (the code-page segmentation and the lock's name).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/os/os.h"
+
+namespace prt::os::detail {
+
+// Decodes a run of code page 932 with the system's converter; false when any
+// byte sequence in it is invalid. Only whole characters are passed.
+bool SystemDecodeCp932(std::string_view bytes, std::u16string& out);
+// Encodes with the system's converter, refusing (nullopt) any character the
+// code page lacks; no look-alike substitution.
+std::optional<std::string> SystemEncodeCp932(std::u16string_view text);
+
+// The lock's system-wide name part for a canonical folder spelling.
+std::string LockNameFor(std::u16string_view canonicalFolder);
+
+}  // namespace prt::os::detail

@@ -1,0 +1,270 @@
+// Files on POSIX systems: reads that never hang on a pipe or a device, and
+// atomic replacement by a flushed temporary file renamed over the target.
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "core/colour.h"
+#include "platform/os/os.h"
+
+namespace prt::os {
+namespace {
+
+std::string Native(const Path& path) { return prt::ToUtf8(path); }
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { Close(); }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // The close result matters after writes (some file systems report
+    // deferred write errors only there).
+    bool Close() {
+        if (fd_ < 0) return true;
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// O_NONBLOCK keeps open() from waiting on a FIFO; the caller then refuses
+// anything but a regular file.
+int OpenRegular(const std::string& path, int flags, bool* missing = nullptr) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        if (missing) *missing = errno == ENOENT;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+bool ReadUpTo(int fd, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    constexpr std::size_t kChunk = 1 << 16;
+    while (out.size() < maxBytes) {
+        std::size_t want = std::min(kChunk, maxBytes - out.size());
+        std::size_t at = out.size();
+        out.resize(at + want);
+        ssize_t n = ::read(fd, out.data() + at, want);
+        if (n < 0 && errno == EINTR) {
+            out.resize(at);
+            continue;
+        }
+        if (n < 0) return false;
+        out.resize(at + static_cast<std::size_t>(n));
+        if (n == 0) break;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+// Copies source bytes [from, end) to the same offsets of `to`, skipping the
+// holes of a sparse source so that a 1 GB file of holes costs almost nothing.
+bool CopyRange(int source, int to, off_t from, off_t end) {
+    std::vector<char> buffer(1 << 20);
+    off_t pos = from;
+    while (pos < end) {
+        off_t data = ::lseek(source, pos, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) return true;  // only a hole remains
+            data = pos;                       // no hole support: copy it all
+        }
+        if (data >= end) return true;
+        off_t hole = ::lseek(source, data, SEEK_HOLE);
+        if (hole < 0 || hole > end) hole = end;
+        for (off_t p = data; p < hole;) {
+            std::size_t want = static_cast<std::size_t>(std::min<off_t>(hole - p, static_cast<off_t>(buffer.size())));
+            ssize_t n = ::pread(source, buffer.data(), want, p);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n), p)) return false;
+            p += n;
+        }
+        pos = hole;
+    }
+    return true;
+}
+
+// A symbolic link is followed, so that the link stays and the file it names
+// is replaced.
+std::string ResolveTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string r = real;
+            ::free(real);
+            return r;
+        }
+    }
+    return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems refuse fsync on a folder; the rename is done by then,
+    // so this only narrows the window after a power loss.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes `head` and then source bytes [head.size(), sourceEnd) into a new
+// temporary file and renames it over `target`.
+bool WriteReplacement(const std::string& requested, std::string_view head, int source) {
+    const std::string target = ResolveTarget(requested);
+    mode_t mode = 0;
+    bool keepMode = false;
+    {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) == 0) {
+            // The target must be a file this program may write, as an
+            // in-place write would need.
+            bool missing = false;
+            int fd = OpenRegular(target, O_WRONLY, &missing);
+            if (fd < 0) return false;
+            ::close(fd);
+            ::stat(target.c_str(), &st);
+            mode = st.st_mode & 07777;
+            keepMode = true;
+        }
+    }
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    Fd out(fd);
+
+    bool ok = WriteAll(out.get(), head.data(), head.size(), 0);
+    if (ok && source >= 0) {
+        struct stat st;
+        ok = ::fstat(source, &st) == 0;
+        off_t end = ok ? st.st_size : 0;
+        off_t from = static_cast<off_t>(head.size());
+        if (ok && end > from) {
+            ok = CopyRange(source, out.get(), from, end);
+            // The holes at the end are not written; the length makes them.
+            if (ok) ok = ::ftruncate(out.get(), end) == 0;
+        }
+    }
+    if (ok && keepMode) ok = ::fchmod(out.get(), mode) == 0;
+    if (ok) ok = ::fsync(out.get()) == 0;
+    ok = out.Close() && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+}  // namespace
+
+bool IsOrdinaryFile(const Path& path) {
+    struct stat st;
+    return ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathExists(const Path& path) {
+    struct stat st;
+    return ::lstat(Native(path).c_str(), &st) == 0;
+}
+
+ReadResult ReadFilePrefix(const Path& path, std::size_t maxBytes) {
+    ReadResult r;
+    bool missing = false;
+    Fd fd(OpenRegular(Native(path), O_RDONLY, &missing));
+    if (!fd.ok()) {
+        r.status = missing ? ReadStatus::Missing : ReadStatus::Failed;
+        return r;
+    }
+    r.status = ReadUpTo(fd.get(), maxBytes, r.bytes) ? ReadStatus::Ok : ReadStatus::Failed;
+    if (r.status != ReadStatus::Ok) r.bytes.clear();
+    return r;
+}
+
+ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes) {
+    ReadResult r;
+    Fd fd(OpenRegular(Native(path), O_RDWR | O_CREAT));
+    if (!fd.ok()) return r;
+    r.status = ReadUpTo(fd.get(), maxBytes, r.bytes) ? ReadStatus::Ok : ReadStatus::Failed;
+    if (r.status != ReadStatus::Ok) r.bytes.clear();
+    return r;
+}
+
+bool ReplaceFile(const Path& path, std::string_view bytes) {
+    return WriteReplacement(Native(path), bytes, -1);
+}
+
+bool ReplaceFileHead(const Path& path, std::string_view head) {
+    std::string target = ResolveTarget(Native(path));
+    bool missing = false;
+    Fd old(OpenRegular(target, O_RDWR, &missing));
+    if (!old.ok() && !missing) return false;
+    return WriteReplacement(target, head, old.get());
+}
+
+bool CopyFileContents(const Path& from, const Path& to) {
+    Fd source(OpenRegular(Native(from), O_RDONLY));
+    if (!source.ok()) return false;
+    return WriteReplacement(Native(to), {}, source.get());
+}
+
+Path ExecutableFolder() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    for (;;) {
+        ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return Path();
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            std::string exe(buffer.data(), static_cast<std::size_t>(n));
+            auto slash = exe.rfind('/');
+            return prt::FromUtf8(slash == std::string::npos ? std::string() : exe.substr(0, slash));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace prt::os

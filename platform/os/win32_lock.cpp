@@ -1,0 +1,76 @@
+// The single-instance lock on Windows: a named mutex in the session's
+// namespace. The system closes it with the last handle, so a crashed copy
+// never leaves a stale lock.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/os_internal.h"
+
+namespace prt::os {
+namespace {
+
+class MutexLock final : public InstanceLock {
+public:
+    explicit MutexLock(HANDLE h) : h_(h) {}
+    ~MutexLock() override {
+        if (h_) ::CloseHandle(h_);
+    }
+
+private:
+    HANDLE h_;
+};
+
+std::wstring FullPath(const std::wstring& path) {
+    DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::vector<wchar_t> buffer(n + 1);
+    DWORD got = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (got == 0 || got >= buffer.size()) return path;
+    return std::wstring(buffer.data(), got);
+}
+
+std::wstring LongPath(const std::wstring& path) {
+    DWORD n = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (n == 0) return path;
+    std::vector<wchar_t> buffer(n + 1);
+    DWORD got = ::GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (got == 0 || got >= buffer.size()) return path;
+    return std::wstring(buffer.data(), got);
+}
+
+// One spelling per folder: full, long names, no trailing separator, and one
+// letter case, since the file system ignores case.
+std::u16string CanonicalFolder(const Path& folder) {
+    std::wstring p = LongPath(FullPath(std::wstring(folder.begin(), folder.end())));
+    for (auto& c : p)
+        if (c == L'/') c = L'\\';
+    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+    if (!p.empty()) ::CharUpperBuffW(p.data(), static_cast<DWORD>(p.size()));
+    return std::u16string(p.begin(), p.end());
+}
+
+}  // namespace
+
+std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
+    std::string name = "Local\\" + detail::LockNameFor(CanonicalFolder(programFolder));
+    std::wstring wide(name.begin(), name.end());
+    HANDLE h = ::CreateMutexW(nullptr, FALSE, wide.c_str());
+    DWORD err = ::GetLastError();
+    if (!h) {
+        // Held by a copy running with other rights.
+        if (err == ERROR_ACCESS_DENIED) return nullptr;
+        return std::make_unique<MutexLock>(nullptr);
+    }
+    if (err == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(h);
+        return nullptr;
+    }
+    return std::make_unique<MutexLock>(h);
+}
+
+}  // namespace prt::os

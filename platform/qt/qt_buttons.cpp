@@ -1,0 +1,105 @@
+// Command buttons, check boxes and option buttons (N8). A click focuses the
+// control first (Qt does so on the press) and raises Click on the release;
+// setValue raises nothing. Enter presses no button: auto-default is off, and
+// forms are plain windows, not QDialogs.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt/qt_control.h"
+#include "platform/qt/qt_text.h"
+
+namespace prt::qtk {
+
+namespace {
+
+class Button final : public QtControl {
+public:
+    Button(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
+        : QtControl(spec, form), button_(new QPushButton(parent)) {
+        button_->setText(ToQString(spec.caption));
+        button_->setAutoDefault(false);
+        button_->setDefault(false);
+        button_->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(button_, &QPushButton::clicked, button_, [this] { notifyClick(); });
+    }
+
+    QWidget* widget() const override { return button_; }
+    forms::Text text() const override { return FromQString(button_->text()); }
+    void setText(const forms::Text& text) override { button_->setText(ToQString(text)); }
+
+protected:
+    QPalette::ColorRole foreRole() const override { return QPalette::ButtonText; }
+    QPalette::ColorRole backRole() const override { return QPalette::Button; }
+
+private:
+    QPushButton* button_;
+};
+
+class CheckBox final : public QtControl {
+public:
+    CheckBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
+        : QtControl(spec, form), box_(new QCheckBox(parent)) {
+        box_->setText(ToQString(spec.caption));
+        box_->setChecked(spec.value == 1);
+        box_->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(box_, &QCheckBox::clicked, box_, [this] { notifyClick(); });
+    }
+
+    QWidget* widget() const override { return box_; }
+    forms::Text text() const override { return FromQString(box_->text()); }
+    void setText(const forms::Text& text) override { box_->setText(ToQString(text)); }
+    int value() const override { return box_->isChecked() ? 1 : 0; }
+    void setValue(int value) override { box_->setChecked(value == 1); }
+
+private:
+    QCheckBox* box_;
+};
+
+// Qt groups auto-exclusive radio buttons by their parent widget: the form's
+// client area or the frame, exactly the container the rules mean.
+class Option final : public QtControl {
+public:
+    Option(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
+        : QtControl(spec, form), button_(new QRadioButton(parent)) {
+        button_->setText(ToQString(spec.caption));
+        button_->setChecked(spec.value == 1);
+        button_->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(button_, &QRadioButton::clicked, button_, [this] { notifyClick(); });
+    }
+
+    QWidget* widget() const override { return button_; }
+    forms::Text text() const override { return FromQString(button_->text()); }
+    void setText(const forms::Text& text) override { button_->setText(ToQString(text)); }
+    int value() const override { return button_->isChecked() ? 1 : 0; }
+    void setValue(int value) override {
+        if (value == 1) {
+            button_->setChecked(true);
+            return;
+        }
+        // An exclusive button refuses to be cleared directly.
+        button_->setAutoExclusive(false);
+        button_->setChecked(false);
+        button_->setAutoExclusive(true);
+    }
+    bool tabStop() const override { return spec().tabIndex >= 0 && button_->isChecked(); }
+
+private:
+    QRadioButton* button_;
+};
+
+}  // namespace
+
+std::unique_ptr<QtControl> MakeButton(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
+    return std::make_unique<Button>(spec, form, parent);
+}
+
+std::unique_ptr<QtControl> MakeCheckBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
+    return std::make_unique<CheckBox>(spec, form, parent);
+}
+
+std::unique_ptr<QtControl> MakeOption(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
+    return std::make_unique<Option>(spec, form, parent);
+}
+
+}  // namespace prt::qtk

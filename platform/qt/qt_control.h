@@ -1,0 +1,91 @@
+// The common face of every Qt control: a forms::Control over one widget,
+// with defaults for the properties a kind does not have, the colour
+// plumbing, and the notification entry points the toolkit's focus tracking
+// calls.
+#pragma once
+
+#include <QPalette>
+#include <memory>
+
+#include "platform/forms.h"
+
+class QWidget;
+
+namespace prt::qtk {
+
+class QtForm;
+
+class QtControl : public forms::Control {
+public:
+    QtControl(const forms::ControlSpec& spec, QtForm& form);
+
+    virtual QWidget* widget() const = 0;
+    QtForm& form() const { return form_; }
+
+    // May Tab stop here in the control's present state (N9)? Enabled and
+    // visible are the form's business; option buttons add "only while
+    // selected".
+    virtual bool tabStop() const { return spec().tabIndex >= 0; }
+
+    forms::Text text() const override { return {}; }
+    void setText(const forms::Text&) override {}
+    int selStart() const override { return 0; }
+    void setSelStart(int) override {}
+    int value() const override { return 0; }
+    void setValue(int) override {}
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+    forms::Colour foreColour() const override { return fore_; }
+    void setForeColour(forms::Colour colour) override;
+    forms::Colour backColour() const override { return back_; }
+    void setBackColour(forms::Colour colour) override;
+    int listCount() const override { return 0; }
+    forms::Text listItem(int) const override { return {}; }
+    void addItem(const forms::Text&) override {}
+    void removeItem(int) override {}
+    int listIndex() const override { return -1; }
+    void setListIndex(int) override {}
+
+    // Called by the toolkit and by the widgets' signal handlers. Once the
+    // form is being torn down they do nothing: Qt still emits signals from
+    // widget destructors, and no rule may run on a half-destroyed window.
+    void notifyGotFocus() { if (live_) raiseGotFocus(); }
+    void notifyLostFocus() { if (live_) raiseLostFocus(); }
+    void notifyClick() { if (live_) raiseClick(); }
+    void notifyChange() { if (live_) raiseChange(); }
+    void retire() { live_ = false; }
+    bool live() const { return live_; }
+
+    // Applies the colours set so far; also once the widget exists.
+    void applyColours();
+
+protected:
+    virtual QPalette::ColorRole foreRole() const { return QPalette::WindowText; }
+    virtual QPalette::ColorRole backRole() const { return QPalette::Window; }
+
+private:
+    QtForm& form_;
+    forms::Colour fore_;
+    forms::Colour back_ = forms::kDefaultColour;
+    bool live_ = true;
+};
+
+QColor ToQColor(forms::Colour colour);
+forms::Colour FromQColor(const QColor& colour);
+
+// One factory per kind, each in the file of its kind.
+std::unique_ptr<QtControl> MakeTextBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeSlider(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeLabel(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeFrame(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakePicture(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeButton(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeCheckBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeOption(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeListBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+
+// Builds the control for `spec` inside `parent`, placed and sized from the
+// table, with its font, colours and enabled state.
+std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+
+}  // namespace prt::qtk

@@ -1,0 +1,296 @@
+#include "platform/qt/qt_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_toolkit_impl.h"
+
+namespace prt::qtk {
+
+// The top-level widget of a form. It hands the close box, activation and
+// Tab to the toolkit and the form, and re-applies the outer size whenever
+// the window manager may have changed the frame around it.
+class FormWindow final : public QWidget {
+public:
+    FormWindow(QtForm& form, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (form_.toolkit().closeBoxPressed(form_)) event->accept();
+        else event->ignore();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange) {
+            form_.applyOuterSize();
+            form_.toolkit().activationChanged(form_);
+        }
+    }
+
+    bool event(QEvent* event) override {
+        const bool done = QWidget::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WinIdChange:
+            form_.applyOuterSize();
+            break;
+        default:
+            break;
+        }
+        return done;
+    }
+
+    // Tab and Shift+Tab follow the tables' tab indexes (N9); Qt's own chain
+    // would also stop at the unselected option buttons.
+    bool focusNextPrevChild(bool next) override {
+        const QtControl* from = form_.controlFor(focusWidget());
+        if (QtControl* to = form_.nextTabStop(from, next))
+            to->widget()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    QtForm& form_;
+};
+
+namespace {
+
+Qt::WindowFlags FlagsFor(const forms::FormSpec& spec) {
+    // Only the window with its own taskbar entry is an ordinary window for
+    // the window manager; the others are transient dialogs of their owner.
+    Qt::WindowFlags flags = spec.taskbar ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (spec.border == forms::Border::FixedSingle) {
+        if (spec.minButton) flags |= Qt::WindowMinimizeButtonHint;
+        if (spec.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+}  // namespace
+
+QtForm::QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner)
+    : Form(spec), toolkit_(toolkit), owner_(owner) {
+    window_ = new FormWindow(*this, owner ? owner->window() : nullptr, FlagsFor(spec));
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->setWindowTitle(ToQString(spec.caption));
+    window_->setWindowIcon(ProgramIcon());
+    window_->setFont(DesignedFont(spec.fontPoints));
+
+    const int px = dpi();
+    int menuHeight = 0;
+    if (!spec.menus.empty()) {
+        buildMenus();
+        menuHeight = menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, forms::TwipsToPixels(spec.clientWidth, px), menuHeight);
+    }
+    client_ = new QWidget(window_);
+    client_->setGeometry(0, menuHeight, forms::TwipsToPixels(spec.clientWidth, px),
+                         forms::TwipsToPixels(spec.clientHeight, px));
+    buildControls();
+    window_->setFixedSize(forms::TwipsToPixels(spec.clientWidth, px),
+                          forms::TwipsToPixels(spec.clientHeight, px) + menuHeight);
+    // The platform window now, so that the frame margins are known as early
+    // as the window system can tell them.
+    window_->winId();
+    if (!spec.centreOnOwner) window_->move(forms::TwipsToPixels(spec.left, px), forms::TwipsToPixels(spec.top, px));
+}
+
+QtForm::~QtForm() {
+    for (auto& control : controls_) control->retire();
+    delete window_;
+    window_ = nullptr;
+}
+
+void QtForm::buildMenus() {
+    menuBar_ = new QMenuBar(window_);
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->setFont(DesignedFont(9.75));
+    const auto& menus = spec().menus;
+    for (const forms::MenuSpec& entry : menus) {
+        if (!entry.parent.empty()) continue;
+        const bool hasItems = std::any_of(menus.begin(), menus.end(),
+                                          [&](const forms::MenuSpec& m) { return m.parent == entry.name; });
+        std::string name(entry.name);
+        if (hasItems) {
+            QMenu* menu = menuBar_->addMenu(ToQString(entry.caption));
+            menu->setFont(menuBar_->font());
+            dropDowns_.emplace(name, menu);
+            actions_.emplace(name, menu->menuAction());
+        } else {
+            QAction* action = menuBar_->addAction(ToQString(entry.caption));
+            QObject::connect(action, &QAction::triggered, window_, [this, name] { notifyMenu(name); });
+            actions_.emplace(name, action);
+        }
+    }
+    for (const forms::MenuSpec& entry : menus) {
+        if (entry.parent.empty()) continue;
+        auto parent = dropDowns_.find(entry.parent);
+        if (parent == dropDowns_.end()) continue;
+        std::string name(entry.name);
+        if (entry.caption == u"-") {
+            actions_.emplace(name, parent->second->addSeparator());
+            continue;
+        }
+        QAction* action = parent->second->addAction(ToQString(entry.caption));
+        QObject::connect(action, &QAction::triggered, window_, [this, name] { notifyMenu(name); });
+        actions_.emplace(name, action);
+    }
+}
+
+void QtForm::buildControls() {
+    // Frames first, so that the controls inside them find their parent
+    // whatever the order of the table.
+    std::map<std::string_view, QWidget*> frames;
+    for (const forms::ControlSpec& spec : spec().controls) {
+        if (spec.kind != forms::Kind::Frame) continue;
+        auto control = MakeControl(spec, *this, client_);
+        frames.emplace(spec.name, control->widget());
+        controls_.push_back(std::move(control));
+    }
+    for (const forms::ControlSpec& spec : spec().controls) {
+        if (spec.kind == forms::Kind::Frame) continue;
+        QWidget* parent = client_;
+        if (!spec.parent.empty()) {
+            auto frame = frames.find(spec.parent);
+            if (frame != frames.end()) parent = frame->second;
+        }
+        controls_.push_back(MakeControl(spec, *this, parent));
+    }
+    // Esc presses the cancel button (N9); nothing else reacts to Esc.
+    for (auto& control : controls_) {
+        if (!control->spec().cancel) continue;
+        QtControl* button = control.get();
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window_, [button] {
+            if (button->widget()->isEnabled()) button->notifyClick();
+        });
+    }
+}
+
+forms::Control& QtForm::control(std::string_view name) {
+    for (auto& control : controls_)
+        if (control->name() == name) return *control;
+    std::fprintf(stderr, "PRTintwise: window %.*s has no control %.*s\n", static_cast<int>(spec().name.size()),
+                 spec().name.data(), static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+QtControl* QtForm::controlFor(const QWidget* widget) const {
+    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+        for (auto& control : controls_)
+            if (control->widget() == widget) return control.get();
+    return nullptr;
+}
+
+QtControl* QtForm::nextTabStop(const QtControl* from, bool forward) const {
+    std::vector<QtControl*> stops;
+    for (auto& control : controls_) {
+        QWidget* w = control->widget();
+        if (control->spec().tabIndex >= 0 && control->tabStop() && w->isEnabled() && w->isVisibleTo(window_))
+            stops.push_back(control.get());
+    }
+    if (stops.empty()) return nullptr;
+    std::sort(stops.begin(), stops.end(),
+              [](QtControl* a, QtControl* b) { return a->spec().tabIndex < b->spec().tabIndex; });
+    if (!from || from->spec().tabIndex < 0) return forward ? stops.front() : stops.back();
+    const int index = from->spec().tabIndex;
+    if (forward) {
+        for (QtControl* stop : stops)
+            if (stop->spec().tabIndex > index) return stop;
+        return stops.front();
+    }
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+        if ((*it)->spec().tabIndex < index) return *it;
+    return stops.back();
+}
+
+QWidget* QtForm::window() const { return window_; }
+
+int QtForm::dpi() const { return window_ ? window_->logicalDpiX() : 96; }
+
+QAction* QtForm::menuAction(std::string_view entry) const {
+    auto it = actions_.find(entry);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* QtForm::dropDown(std::string_view entry) const {
+    auto it = dropDowns_.find(entry);
+    return it == dropDowns_.end() ? nullptr : it->second;
+}
+
+forms::Text QtForm::caption() const { return FromQString(window_->windowTitle()); }
+void QtForm::setCaption(const forms::Text& caption) { window_->setWindowTitle(ToQString(caption)); }
+
+QSize QtForm::frameExtra() const { return window_->frameGeometry().size() - window_->size(); }
+
+namespace {
+// A value the rules set reads back exactly while it still maps to the pixel
+// the window stands at; once the window system has moved or sized the
+// window otherwise, the real place counts.
+double ReadBack(double asked, int pixels, int dpi) {
+    if (asked >= 0 && forms::TwipsToPixels(static_cast<int>(std::lround(asked)), dpi) == pixels) return asked;
+    return forms::PixelsToTwips(pixels, dpi);
+}
+}  // namespace
+
+double QtForm::left() const { return ReadBack(leftTwips_, window_->frameGeometry().x(), dpi()); }
+double QtForm::top() const { return ReadBack(topTwips_, window_->frameGeometry().y(), dpi()); }
+double QtForm::width() const { return ReadBack(widthTwips_, window_->frameGeometry().width(), dpi()); }
+double QtForm::height() const { return ReadBack(heightTwips_, window_->frameGeometry().height(), dpi()); }
+
+void QtForm::setLeft(double twips) {
+    leftTwips_ = twips;
+    window_->move(forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi()), window_->frameGeometry().y());
+}
+
+void QtForm::setTop(double twips) {
+    topTwips_ = twips;
+    window_->move(window_->frameGeometry().x(), forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi()));
+}
+
+void QtForm::setSize(double widthTwips, double heightTwips) {
+    widthTwips_ = widthTwips;
+    heightTwips_ = heightTwips;
+    applyOuterSize();
+}
+
+void QtForm::applyOuterSize() {
+    if (!window_ || widthTwips_ < 0 || applyingSize_) return;
+    const int px = dpi();
+    const QSize outer(forms::TwipsToPixels(static_cast<int>(std::lround(widthTwips_)), px),
+                      forms::TwipsToPixels(static_cast<int>(std::lround(heightTwips_)), px));
+    const QSize inner = (outer - frameExtra()).expandedTo(QSize(1, 1));
+    if (inner == window_->size()) return;
+    applyingSize_ = true;
+    window_->setFixedSize(inner);
+    applyingSize_ = false;
+}
+
+void QtForm::centreOnOwner() {
+    if (!owner_) return;
+    const QRect ownerFrame = owner_->window()->frameGeometry();
+    QSize frame = window_->frameGeometry().size();
+    // Before the window manager has framed this window its margins are
+    // unknown; the owner's are the best guess for a window of the same kind.
+    if (frame == window_->size()) frame += owner_->frameExtra();
+    window_->move(ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2,
+                  ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2);
+}
+
+bool QtForm::visible() const { return window_->isVisible(); }
+
+}  // namespace prt::qtk

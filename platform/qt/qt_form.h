@@ -1,0 +1,97 @@
+// A live window on Qt: a top-level QWidget built from its FormSpec, with the
+// menu bar on top and the client area below it, holding the controls at
+// their designed places. Geometry is read and set in twips on the outer
+// frame, as the rules expect.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/qt/qt_control.h"
+
+class QAction;
+class QEventLoop;
+class QMenu;
+class QMenuBar;
+
+namespace prt::qtk {
+
+class QtToolkit;
+class FormWindow;
+
+class QtForm final : public forms::Form {
+public:
+    QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner);
+    ~QtForm() override;
+
+    forms::Control& control(std::string_view name) override;
+    forms::Text caption() const override;
+    void setCaption(const forms::Text& caption) override;
+    double left() const override;
+    double top() const override;
+    double width() const override;
+    double height() const override;
+    void setLeft(double twips) override;
+    void setTop(double twips) override;
+    void setSize(double widthTwips, double heightTwips) override;
+    bool visible() const override;
+
+    QWidget* window() const;
+    QWidget* client() const { return client_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    // The QAction of a menu entry, and the drop-down of a menu-bar entry.
+    QAction* menuAction(std::string_view entry) const;
+    QMenu* dropDown(std::string_view entry) const;
+    QtForm* owner() const { return owner_; }
+    QtToolkit& toolkit() const { return toolkit_; }
+    int dpi() const;
+
+    QtControl* controlFor(const QWidget* widget) const;
+    const std::vector<std::unique_ptr<QtControl>>& controls() const { return controls_; }
+    // The control Tab reaches next from `from` (nullptr: the first one), N9.
+    QtControl* nextTabStop(const QtControl* from, bool forward) const;
+
+    void notifyLoad() { raiseLoad(); }
+    void notifyActivate() { raiseActivate(); }
+    bool notifyUnload() { return raiseUnload(); }
+    void notifyMenu(std::string_view entry) { raiseMenu(entry); }
+
+    // Applies the outer size asked for once the frame's margins are known
+    // (they are not before the window manager has framed the window).
+    void applyOuterSize();
+    // Centres the outer frame on the owner's outer frame.
+    void centreOnOwner();
+
+    // Modal bookkeeping, kept by the toolkit.
+    bool closed = false;
+    bool closing = false;  // its Unload is running
+    bool everActive = false;
+    bool activeNow = false;
+    QEventLoop* loop = nullptr;
+    forms::FormClass* formClass = nullptr;
+
+private:
+    void buildMenus();
+    void buildControls();
+    QSize frameExtra() const;
+
+    QtToolkit& toolkit_;
+    QtForm* owner_;
+    FormWindow* window_ = nullptr;
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    std::vector<std::unique_ptr<QtControl>> controls_;
+    std::map<std::string, QAction*, std::less<>> actions_;
+    std::map<std::string, QMenu*, std::less<>> dropDowns_;
+    // What the rules set, in twips: read back as set while the window still
+    // stands where that value puts it.
+    double leftTwips_ = -1, topTwips_ = -1, widthTwips_ = -1, heightTwips_ = -1;
+    bool applyingSize_ = false;
+};
+
+}  // namespace prt::qtk

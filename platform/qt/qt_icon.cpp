@@ -1,0 +1,51 @@
+#include "platform/qt/qt_icon.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace prt::qtk {
+
+namespace {
+
+// Stands in when the build found no drawn icon to embed: three channel bars
+// on a dark tile, so that a window never shows the window manager's blank.
+QPixmap FallbackPixmap(int pixels) {
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(40, 40, 48));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0, 0, pixels, pixels), pixels / 6.0, pixels / 6.0);
+    const QColor bars[] = {QColor(230, 40, 40), QColor(40, 200, 60), QColor(50, 90, 240)};
+    const double w = pixels / 5.0;
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(bars[i]);
+        painter.drawRect(QRectF(w * (0.75 + 1.25 * i), pixels * (0.25 + 0.15 * i), w, pixels * (0.6 - 0.15 * i)));
+    }
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon built;
+        const QDir embedded(QStringLiteral(":/prtintwise/icons"));
+        for (const QString& file : embedded.entryList({QStringLiteral("*.png")}, QDir::Files))
+            built.addFile(embedded.filePath(file));
+        if (built.isNull()) {
+            for (int size : {16, 32, 48, 64}) built.addPixmap(FallbackPixmap(size));
+        }
+        return built;
+    }();
+    return icon;
+}
+
+QPixmap ProgramIconPixmap(int pixels) {
+    QPixmap pixmap = ProgramIcon().pixmap(QSize(pixels, pixels));
+    if (pixmap.width() != pixels) pixmap = pixmap.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
+}
+
+}  // namespace prt::qtk

@@ -1,0 +1,100 @@
+// List box on QListWidget: one line selected at most, lines in the order
+// added. The selection is the list index; Change follows each change of it
+// (N1), and a removed line leaves no selection behind, as on Windows (Qt
+// would move the current row to a neighbour).
+#include <QListWidget>
+
+#include "platform/qt/qt_control.h"
+#include "platform/qt/qt_text.h"
+
+namespace prt::qtk {
+
+namespace {
+
+class ListBox final : public QtControl {
+public:
+    ListBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
+        : QtControl(spec, form), list_(new QListWidget(parent)) {
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->setSortingEnabled(false);
+        list_->setTabKeyNavigation(false);
+        list_->setFocusPolicy(Qt::StrongFocus);
+        list_->setUniformItemSizes(true);
+        list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QObject::connect(list_, &QListWidget::itemSelectionChanged, list_, [this] { selectionMoved(); });
+    }
+
+    QWidget* widget() const override { return list_; }
+    int listCount() const override { return list_->count(); }
+
+    forms::Text listItem(int index) const override {
+        const QListWidgetItem* item = list_->item(index);
+        return item ? FromQString(item->text()) : forms::Text();
+    }
+
+    void addItem(const forms::Text& line) override {
+        quiet([&] { list_->addItem(ToQString(line)); });
+    }
+
+    void removeItem(int index) override {
+        if (index < 0 || index >= list_->count()) return;
+        quiet([&] {
+            const bool wasSelected = index == listIndex();
+            delete list_->takeItem(index);
+            if (wasSelected || listIndex() < 0) {
+                list_->clearSelection();
+                list_->setCurrentItem(nullptr, QItemSelectionModel::Clear);
+            }
+        });
+        last_ = listIndex();
+    }
+
+    int listIndex() const override {
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        return selected.isEmpty() ? -1 : list_->row(selected.front());
+    }
+
+    void setListIndex(int index) override {
+        if (index >= list_->count()) return;
+        if (index == listIndex()) return;
+        if (index < 0) {
+            list_->clearSelection();
+            list_->setCurrentItem(nullptr, QItemSelectionModel::Clear);
+        } else {
+            list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+            list_->scrollToItem(list_->item(index));
+        }
+    }
+
+protected:
+    QPalette::ColorRole foreRole() const override { return QPalette::Text; }
+    QPalette::ColorRole backRole() const override { return QPalette::Base; }
+
+private:
+    template <typename F>
+    void quiet(F&& change) {
+        ++quiet_;
+        change();
+        --quiet_;
+    }
+
+    void selectionMoved() {
+        if (quiet_) return;
+        const int now = listIndex();
+        if (now == last_) return;
+        last_ = now;
+        notifyChange();
+    }
+
+    QListWidget* list_;
+    int last_ = -1;
+    int quiet_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<QtControl> MakeListBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
+    return std::make_unique<ListBox>(spec, form, parent);
+}
+
+}  // namespace prt::qtk

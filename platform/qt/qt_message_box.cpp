@@ -1,0 +1,99 @@
+// Caption "PRTintwise", the icon of the kind, Japanese button texts whatever
+// the locale: Qt's own texts are English unless its translation happens to
+// be loaded, and a queued LanguageChange puts them back during exec(), so
+// the texts are set again after every language change. Yes is the default;
+// Esc and the close box answer No, or OK for the one-button kinds.
+#include "platform/qt/qt_message_box.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_text.h"
+
+namespace prt::qtk {
+
+namespace {
+
+const char* const kKindProperty = "prtMessageKind";
+
+class JapaneseMessageBox final : public QMessageBox {
+public:
+    JapaneseMessageBox(QWidget* owner, forms::MessageKind kind, const std::function<void(QMessageBox&)>& activated)
+        : QMessageBox(owner), activated_(activated) {
+        setProperty(kKindProperty, static_cast<int>(kind));
+    }
+
+    void setJapaneseTexts() {
+        if (QAbstractButton* yes = button(QMessageBox::Yes)) yes->setText(QStringLiteral(u"はい(&Y)"));
+        if (QAbstractButton* no = button(QMessageBox::No)) no->setText(QStringLiteral(u"いいえ(&N)"));
+        if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setText(QStringLiteral("OK"));
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) setJapaneseTexts();
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated_) activated_(*this);
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        // Without a window manager, an X window is not activated by being
+        // mapped; ask for it, as a desktop would give it.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !isActiveWindow()) activateWindow();
+        });
+    }
+
+private:
+    const std::function<void(QMessageBox&)>& activated_;
+};
+
+}  // namespace
+
+forms::MessageKind KindOfBox(const QMessageBox& box) {
+    return static_cast<forms::MessageKind>(box.property(kKindProperty).toInt());
+}
+
+forms::Answer RunMessageBox(QWidget* owner, const forms::Text& text, forms::MessageKind kind,
+                            const std::function<void(QMessageBox&)>& activated, QPointer<QMessageBox>& current) {
+    JapaneseMessageBox box(owner, kind, activated);
+    box.setWindowTitle(ToQString(forms::kAppTitle));
+    box.setWindowIcon(ProgramIcon());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(text));
+    box.setWindowModality(Qt::ApplicationModal);
+    const bool question = kind == forms::MessageKind::Question;
+    switch (kind) {
+    case forms::MessageKind::Critical: box.setIcon(QMessageBox::Critical); break;
+    case forms::MessageKind::Question: box.setIcon(QMessageBox::Question); break;
+    case forms::MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    if (question) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    box.setJapaneseTexts();
+    if (owner) {
+        // Centred on the window it belongs to, as a Windows message box is.
+        box.winId();
+        box.adjustSize();
+        const QRect frame = owner->frameGeometry();
+        box.move(frame.x() + (frame.width() - box.width()) / 2, frame.y() + (frame.height() - box.height()) / 2);
+    }
+    current = &box;
+    const int result = box.exec();
+    current = nullptr;
+    if (!question) return forms::Answer::Ok;
+    return result == QMessageBox::Yes ? forms::Answer::Yes : forms::Answer::No;
+}
+
+}  // namespace prt::qtk

@@ -1,0 +1,75 @@
+// Picture box: the preview (a sunken panel filled with its back colour) or
+// the program's icon at its own size. In the tab order when the table says
+// so, and then focused by a click as well.
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/qt/qt_control.h"
+#include "platform/qt/qt_form.h"
+#include "platform/qt/qt_icon.h"
+
+namespace prt::qtk {
+
+namespace {
+
+class PictureWidget final : public QFrame {
+public:
+    PictureWidget(QtControl& control, QWidget* parent) : QFrame(parent), control_(control) {}
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        if (picture.isNull()) return;
+        QPainter painter(this);
+        painter.drawPixmap(contentsRect().topLeft(), picture);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = event->button() == Qt::LeftButton;
+        QFrame::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        QFrame::mouseReleaseEvent(event);
+        if (click && isEnabled()) control_.notifyClick();
+    }
+
+private:
+    QtControl& control_;
+    bool pressed_ = false;
+};
+
+class Picture final : public QtControl {
+public:
+    Picture(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
+        : QtControl(spec, form), picture_(new PictureWidget(*this, parent)) {
+        picture_->setFocusPolicy(spec.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+        if (spec.icon) {
+            // Sized by its picture: the icon at the window system's icon
+            // size, 32 pixels at 96 dpi.
+            picture_->setFrameShape(QFrame::NoFrame);
+            const int pixels = forms::TwipsToPixels(480, form.dpi());
+            picture_->picture = ProgramIconPixmap(pixels);
+            picture_->setFixedSize(pixels, pixels);
+        } else {
+            picture_->setFrameShape(QFrame::Panel);
+            picture_->setFrameShadow(QFrame::Sunken);
+            picture_->setLineWidth(2);
+        }
+    }
+
+    QWidget* widget() const override { return picture_; }
+
+private:
+    PictureWidget* picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<QtControl> MakePicture(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
+    return std::make_unique<Picture>(spec, form, parent);
+}
+
+}  // namespace prt::qtk

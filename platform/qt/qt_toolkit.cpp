@@ -1,0 +1,286 @@
+// Start-up, the event loop, focus and activation tracking, modal windows
+// and closing. The opening checklist is in qt_toolkit_impl.h.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_style.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_toolkit_impl.h"
+
+namespace prt::qtk {
+
+std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options) {
+    return std::make_unique<QtToolkit>(options);
+}
+
+QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options) {
+    static const bool installed = [] {
+        InstallFontSubstitutions();
+        QApplication::setStyle(MakeProgramStyle());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setWindowIcon(ProgramIcon());
+        // A message box shown while no other window is up (the
+        // already-running message) would otherwise end every event loop
+        // when it closes.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        return true;
+    }();
+    (void)installed;
+    QObject::connect(qApp, &QApplication::focusChanged, &anchor_,
+                     [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+}
+
+QtToolkit::~QtToolkit() {
+    QObject::disconnect(qApp, nullptr, &anchor_, nullptr);
+    hooks_ = nullptr;
+    focused_ = nullptr;
+    if (main_ && main_->formClass && !ended_) main_->formClass->Detach();
+    main_.reset();
+}
+
+bool QtToolkit::Start(forms::FormClass& startup) {
+    if (main_ || ended_) return false;
+    main_ = std::make_unique<QtForm>(startup.Spec(), *this, nullptr);
+    main_->formClass = &startup;
+    startup.Attach(*main_);
+    starting_ = true;
+    try {
+        main_->notifyLoad();
+    } catch (const forms::EndProgramSignal&) {
+        ended_ = true;
+    }
+    starting_ = false;
+    if (ended_) {
+        startup.Detach();
+        main_->formClass = nullptr;
+        main_->window()->hide();
+        lock_.reset();
+        return false;
+    }
+    // N10: shown and activated now, unless Load showed it already.
+    if (!main_->visible()) showAndActivate(*main_);
+    if (options_.waitForStartActivation) activateAndWait(main_->window(), 5000);
+    return !ended_;
+}
+
+int QtToolkit::Run() {
+    if (!main_ || ended_) return 0;
+    QEventLoop loop;
+    runLoop_ = &loop;
+    loop.exec();
+    runLoop_ = nullptr;
+    return 0;
+}
+
+QtForm* QtToolkit::topForm() const {
+    if (!modals_.empty()) return modals_.back();
+    return ended_ ? nullptr : main_.get();
+}
+
+QWidget* QtToolkit::expectedActiveWindow() const {
+    if (box_) return box_;
+    QtForm* top = topForm();
+    return top && top->visible() ? top->window() : nullptr;
+}
+
+QtForm* QtToolkit::formOfWindow(const QWidget* window) const {
+    if (!window) return nullptr;
+    if (main_ && main_->window() == window) return main_.get();
+    for (QtForm* form : modals_)
+        if (form->window() == window) return form;
+    return nullptr;
+}
+
+QtControl* QtToolkit::controlFor(const QWidget* widget) const {
+    if (!widget) return nullptr;
+    QtForm* form = formOfWindow(widget->window());
+    return form ? form->controlFor(widget) : nullptr;
+}
+
+forms::Control* QtToolkit::FocusedControl(forms::Form& target) {
+    auto* form = dynamic_cast<QtForm*>(&target);
+    if (!form || form->closed || QApplication::activeWindow() != form->window()) return nullptr;
+    return focused_ && &focused_->form() == form ? focused_ : nullptr;
+}
+
+void QtToolkit::focusChanged(QWidget* /*old*/, QWidget* now) {
+    // The menu bar takes the real focus while Alt is held or a menu is
+    // navigated by keys; for the rules the control keeps it (N7).
+    if (qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
+    // Focus gone with no window of ours active: the user switched to another
+    // program. The control keeps the focus, as on Windows, where such a
+    // switch raises no LostFocus.
+    if (!now && !QApplication::activeWindow()) return;
+    QtControl* next = controlFor(now);
+    if (next == focused_) return;
+    QtControl* previous = focused_;
+    focused_ = next;
+    if (previous && previous->live()) previous->notifyLostFocus();
+    // A LostFocus handler may have moved the focus on already.
+    if (next && focused_ == next) next->notifyGotFocus();
+}
+
+void QtToolkit::activationChanged(QtForm& form) {
+    QWidget* window = form.window();
+    const bool active = window->isActiveWindow();
+    if (active == form.activeNow) return;
+    form.activeNow = active;
+    if (!active || form.closed) return;
+    // Coming back from another program is no activation for the rules.
+    if (lastActive_ == window && form.everActive) return;
+    lastActive_ = window;
+    // The control of the window left behind loses the focus before this
+    // window's Activate, as when the focus passes between two windows.
+    if (focused_ && &focused_->form() != &form) {
+        QtControl* previous = focused_;
+        focused_ = nullptr;
+        previous->notifyLostFocus();
+    }
+    const bool first = !form.everActive;
+    form.everActive = true;
+    form.notifyActivate();
+    if (first && !window->focusWidget()) {
+        if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    if (first && hooks_ && &form != main_.get()) {
+        QPointer<QWidget> alive(window);
+        QTimer::singleShot(0, &anchor_, [this, alive, &form] {
+            if (alive && hooks_ && !form.closed) hooks_->modalFormActive(form);
+        });
+    }
+}
+
+void QtToolkit::messageBoxActivated(QMessageBox& box) {
+    lastActive_ = &box;
+    if (focused_) {
+        QtControl* previous = focused_;
+        focused_ = nullptr;
+        previous->notifyLostFocus();
+    }
+    if (hooks_ && !box.property("prtReported").toBool()) {
+        box.setProperty("prtReported", true);
+        QPointer<QMessageBox> alive(&box);
+        QTimer::singleShot(0, &anchor_, [this, alive] {
+            if (alive && hooks_) hooks_->messageBoxActive(*alive, KindOfBox(*alive));
+        });
+    }
+}
+
+void QtToolkit::showAndActivate(QtForm& form) {
+    QWidget* window = form.window();
+    // The first focus is recorded before the window shows, so that the
+    // window system's activation lands on it (N10).
+    if (!form.everActive && !window->focusWidget()) {
+        if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::OtherFocusReason);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    form.applyOuterSize();
+}
+
+bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
+    if (!window || !window->isVisible()) return false;
+    if (QApplication::activeWindow() == window) return true;
+    window->activateWindow();
+    if (QApplication::activeWindow() == window) return true;
+    // X11 activates asynchronously; nothing the user does is taken in
+    // meanwhile.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (QApplication::activeWindow() == window) loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (clock.elapsed() >= timeoutMs) loop.quit();
+    });
+    poll.start(2);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return QApplication::activeWindow() == window;
+}
+
+void QtToolkit::ShowModal(forms::FormClass& formClass) {
+    if (ended_) return;
+    QtForm* owner = topForm();
+    auto form = std::make_unique<QtForm>(formClass.Spec(), *this, owner);
+    form->formClass = &formClass;
+    form->window()->setWindowModality(Qt::ApplicationModal);
+    modals_.push_back(form.get());
+    formClass.Attach(*form);
+    form->notifyLoad();
+    if (!form->closed && !ended_) {
+        form->centreOnOwner();
+        if (!form->visible()) showAndActivate(*form);
+        QEventLoop loop;
+        form->loop = &loop;
+        if (!form->closed) loop.exec();
+        form->loop = nullptr;
+    }
+    if (!form->closed) finishClose(*form);
+    modals_.erase(std::remove(modals_.begin(), modals_.end(), form.get()), modals_.end());
+    // N11: the owner active again, its control's GotFocus run, before
+    // ShowModal returns.
+    if (owner && !ended_ && owner->visible() && !box_) activateAndWait(owner->window(), 2000);
+    formClass.Detach();
+    form->formClass = nullptr;
+    destroyForm(form);
+}
+
+void QtToolkit::destroyForm(std::unique_ptr<QtForm>& form) {
+    if (focused_ && &focused_->form() == form.get()) focused_ = nullptr;
+    if (lastActive_ == form->window()) lastActive_ = nullptr;
+    form.reset();
+}
+
+void QtToolkit::CloseForm(forms::Form& target) {
+    auto* form = dynamic_cast<QtForm*>(&target);
+    if (!form || form->closed || form->closing) return;
+    form->closing = true;
+    const bool proceed = form->notifyUnload();
+    form->closing = false;
+    if (proceed && !form->closed) finishClose(*form);
+}
+
+bool QtToolkit::closeBoxPressed(QtForm& form) {
+    if (form.closed) return true;
+    if (form.closing) return false;
+    form.closing = true;
+    const bool proceed = form.notifyUnload();
+    form.closing = false;
+    if (!proceed) return false;
+    if (!form.closed) finishClose(form);
+    return true;
+}
+
+void QtToolkit::finishClose(QtForm& form) {
+    form.closed = true;
+    // The control of a closing window loses the focus while the window is
+    // still there, before the owner's activation.
+    if (focused_ && &focused_->form() == &form) {
+        QtControl* previous = focused_;
+        focused_ = nullptr;
+        if (&form != main_.get()) previous->notifyLostFocus();
+    }
+    form.window()->hide();
+    if (&form == main_.get()) {
+        // N13: the start-up window has unloaded; the program ends.
+        ended_ = true;
+        if (main_->formClass) main_->formClass->Detach();
+        main_->formClass = nullptr;
+        lock_.reset();
+        if (runLoop_) runLoop_->quit();
+        return;
+    }
+    if (form.loop) form.loop->quit();
+}
+
+}  // namespace prt::qtk

@@ -1,0 +1,26 @@
+// The Qt 6 Widgets toolkit behind the forms layer, for the Linux program.
+// This header carries no Qt type, so that the entry point and the rules never
+// need a Qt include to make one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/forms.h"
+
+namespace prt::qtk {
+
+struct QtToolkitOptions {
+    // Empty: the folder of the running executable.
+    std::u16string programFolder;
+    // Tests on a real X server: Start() waits (bounded) until the start-up
+    // window is really active, so that a test's first step finds the focus
+    // where a user would find it. The program itself lets Run() do that.
+    bool waitForStartActivation = false;
+};
+
+// A QApplication must exist. Installs the Fusion style, the font
+// substitutions for the designed Japanese font and the program's icon.
+std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options = {});
+
+}  // namespace prt::qtk

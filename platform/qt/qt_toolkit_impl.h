@@ -1,0 +1,116 @@
+// The Qt toolkit itself: window services, start-up, modal windows, and the
+// one place where Qt's focus and activation events become the forms layer's
+// notifications.
+//
+// What Qt gives natively and what is repaired here (the traps are those of
+// Qt 6.4 Widgets, offscreen and xcb):
+//   N1, N2  text boxes and sliders: see qt_text_box.cpp, qt_slider.cpp.
+//   N5      focus: driven from QApplication::focusChanged alone, so the fake
+//           FocusIn that dialogs send and the Popup/MenuBar reasons of menus
+//           never reach the rules; the menu bar holding the focus (Alt)
+//           counts as no change.
+//   N6      FocusedControl: the tracked control, and only while its window is
+//           QApplication::activeWindow().
+//   N9      Tab order computed from the tables (FormWindow), not Qt's chain.
+//   N10     Activate from the top-level's ActivationChange only (Qt sends it
+//           to every child too); the first focus set before showing.
+//   N11     modal forms are plain windows with application modality and a
+//           loop of our own: a QDialog would add Enter/Esc handling and fake
+//           focus events. After closing, the owner is re-activated
+//           explicitly (Qt leaves no active window) and waited for.
+//   N12     message boxes: Japanese button texts set by us, kept through
+//           language changes (qt_message_box.cpp).
+//   SetTopMost: never setWindowFlag on a shown window, which hides it (and
+//           ends a modal one); see qt_top_most.cpp.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/os/os.h"
+#include "platform/qt/qt_form.h"
+#include "platform/qt/qt_toolkit.h"
+
+class QMessageBox;
+
+namespace prt::qtk {
+
+// What the test driver needs to see of modal windows as they come up.
+class QtTestHooks {
+public:
+    virtual ~QtTestHooks() = default;
+    // A modal form has become active for the first time.
+    virtual void modalFormActive(QtForm& form) = 0;
+    // A message box is up and active.
+    virtual void messageBoxActive(QMessageBox& box, forms::MessageKind kind) = 0;
+};
+
+class QtToolkit final : public forms::Toolkit {
+public:
+    explicit QtToolkit(const QtToolkitOptions& options);
+    ~QtToolkit() override;
+
+    bool Start(forms::FormClass& startup) override;
+    int Run() override;
+    bool Ended() const override { return ended_; }
+    forms::Form* MainForm() override { return ended_ ? nullptr : main_.get(); }
+
+    forms::Control* FocusedControl(forms::Form& form) override;
+    forms::Answer ShowMessage(const forms::Text& text, forms::MessageKind kind) override;
+    void ShowModal(forms::FormClass& form) override;
+    void CloseForm(forms::Form& form) override;
+    int SetTopMost(forms::Form& form, std::int16_t flag) override;
+    void ClipboardSetText(const forms::Text& text) override;
+    void ClipboardClear() override;
+    void OpenWebAddress(const forms::Text& address) override;
+    forms::ScreenTwips ScreenSize() override;
+    bool PreviousInstanceRunning() override;
+    forms::Text ProgramFolder() override;
+    bool FileExists(const forms::Text& path) override;
+    [[noreturn]] void EndProgram() override;
+
+    // For the forms and the driver.
+    void setHooks(QtTestHooks* hooks) { hooks_ = hooks; }
+    QtTestHooks* hooks() const { return hooks_; }
+    void activationChanged(QtForm& form);
+    void messageBoxActivated(QMessageBox& box);
+    // The close box was pressed; true when the window may close.
+    bool closeBoxPressed(QtForm& form);
+    QtForm* formOfWindow(const QWidget* window) const;
+    QtControl* controlFor(const QWidget* widget) const;
+    QtControl* trackedFocus() const { return focused_; }
+    // The window a user would now be typing into: the message box if one is
+    // up, else the innermost modal form, else the main window when shown.
+    QWidget* expectedActiveWindow() const;
+    QtForm* topForm() const;
+    // Shows a window and asks for its activation.
+    void showAndActivate(QtForm& form);
+    // Activates a window and waits (bounded) until the window system agrees.
+    bool activateAndWait(QWidget* window, int timeoutMs);
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+    void finishClose(QtForm& form);
+    void destroyForm(std::unique_ptr<QtForm>& form);
+
+    QtToolkitOptions options_;
+    QObject anchor_;  // receiver of our connections, gone with the toolkit
+    std::unique_ptr<QtForm> main_;
+    std::vector<QtForm*> modals_;  // innermost last; owned by ShowModal frames
+    QPointer<QMessageBox> box_;
+    // The window of ours that was active last: a window becoming active
+    // again after the user visited another program gets no Activate.
+    QPointer<QWidget> lastActive_;
+    QtControl* focused_ = nullptr;
+    QtTestHooks* hooks_ = nullptr;
+    std::unique_ptr<os::InstanceLock> lock_;
+    int lockState_ = -1;  // -1 not asked yet, 0 ours, 1 another copy runs
+    bool ended_ = false;
+    bool starting_ = false;
+    QEventLoop* runLoop_ = nullptr;
+};
+
+}  // namespace prt::qtk

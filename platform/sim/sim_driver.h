@@ -1,0 +1,62 @@
+// The simulated user. Every action is checked as a real user would be held
+// to it (the target window must be the active one, a control must exist and
+// be of the right kind); a misuse is reported through the toolkit's error
+// sink and the action does nothing.
+#pragma once
+
+#include "platform/driver.h"
+#include "platform/sim/sim_toolkit.h"
+
+namespace prt::forms::sim {
+
+class SimDriver final : public UserDriver {
+public:
+    explicit SimDriver(SimToolkit& toolkit) : toolkit_(toolkit) {}
+
+    void Type(TextView characters) override;
+    void Press(Key key) override;
+    void Paste(const Text& text) override;
+    void Click(Form& form, std::string_view control) override;
+    void ClickSliderArrow(Form& form, std::string_view slider, int direction) override;
+    void ClickSliderTrack(Form& form, std::string_view slider, int direction) override;
+    void DragSliderThumb(Form& form, std::string_view slider, int value) override;
+    void ClickListLine(Form& form, std::string_view list, int index) override;
+    void ChooseMenu(Form& form, std::string_view entry) override;
+    void CloseBox(Form& form) override;
+
+    void AnswerNextMessage(Answer answer) override { toolkit_.QueueAnswer(answer); }
+    void WhenModalActive(std::function<void(Form&)> script) override {
+        toolkit_.QueueModalScript(std::move(script));
+    }
+
+    const std::vector<ShownMessage>& Messages() const override { return toolkit_.Messages(); }
+    Text ClipboardText() override { return toolkit_.Clipboard().value_or(Text()); }
+    bool ClipboardEmpty() override { return !toolkit_.Clipboard().has_value(); }
+    Text LastOpenedAddress() override;
+    std::string FocusedName() override;
+    std::string ActiveFormName() override;
+    bool IsTopMost(Form& form) override;
+    Colour DrawnColour(Form& form, std::string_view control) override;
+
+private:
+    // The active window, when `form` is it and the program runs.
+    SimForm* ActiveTarget(Form& form, const char* action);
+    // A control of the active window `form`, of `kind` when given, enabled.
+    // nullptr (reported unless merely disabled) when the user cannot reach it.
+    SimControl* Reach(Form& form, std::string_view name, const char* action, const Kind* kind = nullptr);
+    // The focused control of the active window; reported when there is none.
+    SimControl* Focused(const char* action);
+    // The user's click on a control that takes the focus (N8): focus first;
+    // false when a focus handler took the control out of reach.
+    bool FocusByClick(SimControl& control);
+    void TypeCharacter(SimControl& target, TextView character);
+    void PressInTextBox(SimControl& box, Key key);
+    void PressOnSlider(SimControl& slider, Key key);
+    void PressInList(SimControl& list, Key key);
+    void PressButton(SimControl& control);
+    void MoveSlider(Form& form, std::string_view slider, const char* action, int direction, bool track);
+
+    SimToolkit& toolkit_;
+};
+
+}  // namespace prt::forms::sim

@@ -1,0 +1,178 @@
+// The simulated toolkit's services and the program's life: start, end,
+// message boxes, the clipboard, the instance lock and the error sink. The
+// window side (focus, activation, modality, closing) is in sim_windows.cpp.
+#include "platform/sim/sim_toolkit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "core/colour.h"
+
+namespace prt::forms::sim {
+
+namespace {
+
+Text WithoutTrailingSeparator(Text folder) {
+    while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+    return folder;
+}
+
+const char* KindName(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Critical: return "critical";
+        case MessageKind::Question: return "question";
+        case MessageKind::Information: return "information";
+    }
+    return "unknown";
+}
+
+// Undoes a counter on every way out, exceptions included.
+class Count {
+public:
+    explicit Count(int& counter) : counter_(counter) { ++counter_; }
+    ~Count() { --counter_; }
+    Count(const Count&) = delete;
+    Count& operator=(const Count&) = delete;
+
+private:
+    int& counter_;
+};
+
+}  // namespace
+
+SimToolkit::SimToolkit(Text programFolder, ErrorSink sink)
+    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), sink_(std::move(sink)) {}
+
+SimToolkit::~SimToolkit() {
+    // A script that was never used means the test expected a box or a
+    // dialog that did not come.
+    if (!answers_.empty())
+        Fail(std::to_string(answers_.size()) + " scripted message answer(s) were never used");
+    if (!modalScripts_.empty())
+        Fail(std::to_string(modalScripts_.size()) + " modal script(s) were never used");
+    if (mainClass_ != nullptr && !ended_) mainClass_->Detach();
+}
+
+void SimToolkit::Fail(const std::string& message) {
+    errors_.push_back(message);
+    if (sink_) sink_(message);
+    else std::fprintf(stderr, "sim: %s\n", message.c_str());
+}
+
+SimToolkit::ActionScope::ActionScope(SimToolkit& toolkit) : toolkit_(toolkit) { ++toolkit_.actionDepth_; }
+
+SimToolkit::ActionScope::~ActionScope() {
+    if (--toolkit_.actionDepth_ == 0) toolkit_.retired_.clear();
+}
+
+bool SimToolkit::PreviousInstanceRunning() {
+    // The lock stays with this toolkit until the program ends, as a running
+    // copy holds it until its process ends.
+    if (lock_) return false;
+    lock_ = os::AcquireInstanceLock(programFolder_);
+    return lock_ == nullptr;
+}
+
+bool SimToolkit::FileExists(const Text& path) { return os::IsOrdinaryFile(path); }
+
+void SimToolkit::EndProgram() {
+    FinishProgram();
+    throw EndProgramSignal{};
+}
+
+void SimToolkit::FinishProgram() {
+    if (ended_) return;
+    ended_ = true;
+    active_ = nullptr;
+    if (main_) {
+        main_->closed_ = true;
+        main_->visible_ = false;
+        retired_.push_back(std::move(main_));
+    }
+    if (mainClass_) mainClass_->Detach();
+    lock_.reset();
+}
+
+bool SimToolkit::Start(FormClass& startup) {
+    if (started_) {
+        Fail("Start called a second time");
+        return false;
+    }
+    started_ = true;
+    ActionScope scope(*this);
+    mainClass_ = &startup;
+    main_ = std::make_unique<SimForm>(*this, startup.Spec());
+    SimForm& form = *main_;
+    startup.Attach(form);
+    try {
+        form.notifyLoad();
+    } catch (const EndProgramSignal&) {
+        FinishProgram();
+        return false;
+    }
+    if (ended_) return false;
+    // N10: shown and activated now, unless Load showed it already.
+    if (!form.visible_) ShowAndActivate(form);
+    return !ended_;
+}
+
+int SimToolkit::Run() {
+    if (!started_) {
+        Fail("Run called before Start");
+        return 1;
+    }
+    if (!ended_) {
+        // No user will ever act here: a real toolkit would wait forever.
+        Fail("Run called while the program still runs; the simulation has no event loop");
+        return 1;
+    }
+    return 0;
+}
+
+Form* SimToolkit::MainForm() { return ended_ ? nullptr : main_.get(); }
+
+SimForm* SimToolkit::Own(Form& form, const char* operation) {
+    auto* sim = dynamic_cast<SimForm*>(&form);
+    if (sim != nullptr && (sim == main_.get() || std::find(modals_.begin(), modals_.end(), sim) != modals_.end()))
+        return sim;
+    Fail(std::string(operation) + ": " + std::string(form.name()) + " is not an open window of this toolkit");
+    return nullptr;
+}
+
+Answer SimToolkit::NextAnswer(const Text& text, MessageKind kind) {
+    const Answer fallback = kind == MessageKind::Question ? Answer::Yes : Answer::Ok;
+    if (answers_.empty()) {
+        Fail(std::string("unscripted ") + KindName(kind) + " message box \"" + ToUtf8(text) +
+             "\"; answered with its default button");
+        return fallback;
+    }
+    const Answer answer = answers_.front();
+    answers_.pop_front();
+    const bool fits = kind == MessageKind::Question ? answer != Answer::Ok : answer == Answer::Ok;
+    if (!fits) {
+        Fail(std::string("the scripted answer does not fit the ") + KindName(kind) + " message box \"" +
+             ToUtf8(text) + "\"; answered with its default button");
+        return fallback;
+    }
+    return answer;
+}
+
+Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
+    if (kind != MessageKind::Critical && kind != MessageKind::Question && kind != MessageKind::Information)
+        Fail("ShowMessage with an unknown kind " + std::to_string(static_cast<int>(kind)));
+    // N12: modal like a dialog; the owner's control loses the focus while the
+    // box is up and gets it back afterwards.
+    SimForm* owner = Active();
+    if (owner) Deactivate(*owner);
+    Answer answer;
+    {
+        Count up(messageDepth_);
+        messages_.push_back(ShownMessage{text, kind, Text(kAppTitle)});
+        answer = NextAnswer(text, kind);
+    }
+    if (owner && !owner->closed_ && !ended_ && active_ == nullptr && messageDepth_ == 0) Activate(*owner);
+    return answer;
+}
+
+}  // namespace prt::forms::sim

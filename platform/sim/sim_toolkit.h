@@ -1,0 +1,132 @@
+// The simulated toolkit: the whole forms contract in memory, synchronous,
+// with no threads, timers or event loop. What a real toolkit learns from the
+// window system (which window is active, a user's answer to a message box,
+// what the user does inside a modal dialog) comes from SimDriver's scripts.
+//
+// Checklist against forms.h:
+//   N1-N4   SimControl (assignments) and SimDriver (user edits, via AcceptEdit
+//           and FitPaste)
+//   N5, N6  MoveFocus / Activate / Deactivate below; FocusedControl is the
+//           window's focus only while that window is active
+//   N7, N8  SimDriver (menus touch no focus; clicks focus first)
+//   N9      SimForm::nextTabStop, SimDriver::Press
+//   N10-N13 Start, ShowModal, ShowMessage, CloseForm, SetTopMost
+// Misuse (an unscripted message box, an action on a blocked window, a value
+// outside a control's kind) is reported through the error sink and the
+// simulation goes on in the safest way it can.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/forms.h"
+#include "platform/os/os.h"
+#include "platform/sim/sim_form.h"
+
+namespace prt::forms::sim {
+
+// The simulated screen: 1024 x 768 pixels at 96 dpi.
+inline constexpr ScreenTwips kScreen{15360, 11520};
+
+enum class FocusCause : std::uint8_t { Tab, Click, Program };
+
+class SimToolkit final : public Toolkit {
+public:
+    using ErrorSink = std::function<void(const std::string&)>;
+
+    // `programFolder` is what ProgramFolder() returns (a trailing separator is
+    // dropped). `sink` hears every error besides its being recorded; without
+    // one, errors are printed to stderr.
+    explicit SimToolkit(Text programFolder, ErrorSink sink = {});
+    ~SimToolkit() override;
+
+    // WindowServices
+    Control* FocusedControl(Form& form) override;
+    Answer ShowMessage(const Text& text, MessageKind kind) override;
+    void ShowModal(FormClass& form) override;
+    void CloseForm(Form& form) override;
+    int SetTopMost(Form& form, std::int16_t flag) override;
+    void ClipboardSetText(const Text& text) override { clipboard_ = text; }
+    void ClipboardClear() override { clipboard_.reset(); }
+    void OpenWebAddress(const Text& address) override { openedAddresses_.push_back(address); }
+    ScreenTwips ScreenSize() override { return kScreen; }
+    bool PreviousInstanceRunning() override;
+    Text ProgramFolder() override { return programFolder_; }
+    bool FileExists(const Text& path) override;
+    [[noreturn]] void EndProgram() override;
+
+    // Toolkit
+    bool Start(FormClass& startup) override;
+    int Run() override;
+    bool Ended() const override { return ended_; }
+    Form* MainForm() override;
+
+    // The driver's side.
+    void QueueAnswer(Answer answer) { answers_.push_back(answer); }
+    void QueueModalScript(std::function<void(Form&)> script) { modalScripts_.push_back(std::move(script)); }
+    const std::vector<ShownMessage>& Messages() const { return messages_; }
+    const std::optional<Text>& Clipboard() const { return clipboard_; }
+    const std::vector<Text>& OpenedAddresses() const { return openedAddresses_; }
+    SimForm* Active() const { return messageDepth_ == 0 ? active_ : nullptr; }
+    // `form` as one of this toolkit's live windows; reports misuse otherwise.
+    SimForm* Own(Form& form, const char* operation);
+
+    // Focus within one window (N5): LostFocus of the old control with the
+    // new one already focused, then GotFocus of the new one. Only the active
+    // window's controls are notified; an inactive window just remembers.
+    void MoveFocus(SimForm& form, SimControl* to, FocusCause cause);
+
+    // A user action runs inside one of these; when the outermost one ends,
+    // closed windows are freed (never while a handler of theirs may run).
+    class ActionScope {
+    public:
+        explicit ActionScope(SimToolkit& toolkit);
+        ~ActionScope();
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        SimToolkit& toolkit_;
+    };
+
+    void Fail(const std::string& message);
+    const std::vector<std::string>& Errors() const { return errors_; }
+
+private:
+    void ShowAndActivate(SimForm& form);
+    void Activate(SimForm& form);
+    void Deactivate(SimForm& form);
+    void CentreOnOwner(SimForm& form, const SimForm* owner);
+    void RunModalScript(SimForm& form);
+    void FinishModal(SimForm& form, SimForm* owner);
+    void FinishProgram();
+    Answer NextAnswer(const Text& text, MessageKind kind);
+
+    Text programFolder_;
+    ErrorSink sink_;
+    std::vector<std::string> errors_;
+
+    FormClass* mainClass_ = nullptr;
+    std::unique_ptr<SimForm> main_;
+    std::vector<SimForm*> modals_;                 // open modal windows, innermost last
+    std::vector<std::unique_ptr<SimForm>> retired_;  // closed, not yet freed
+    SimForm* active_ = nullptr;
+    int messageDepth_ = 0;
+    int actionDepth_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+
+    std::deque<Answer> answers_;
+    std::deque<std::function<void(Form&)>> modalScripts_;
+    std::vector<ShownMessage> messages_;
+    std::optional<Text> clipboard_;
+    std::vector<Text> openedAddresses_;
+    std::unique_ptr<os::InstanceLock> lock_;
+};
+
+}  // namespace prt::forms::sim

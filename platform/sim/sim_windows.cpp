@@ -1,0 +1,189 @@
+// The window side of the simulated toolkit: which window is active, where
+// the focus goes, modal display and closing (N5, N6, N10, N11, N13).
+//
+// The order of notifications when the activation passes from one window to
+// another is fixed here once: the old window's focused control loses the
+// focus (FocusedControl of the old window is already none), then the new
+// window's Activate runs, then its focused control gets the focus.
+#include <algorithm>
+#include <string>
+
+#include "platform/sim/sim_toolkit.h"
+
+namespace prt::forms::sim {
+
+Control* SimToolkit::FocusedControl(Form& form) {
+    SimForm* active = Active();
+    return active == &form ? active->focus_ : nullptr;
+}
+
+void SimToolkit::MoveFocus(SimForm& form, SimControl* to, FocusCause cause) {
+    if (to == form.focus_) return;
+    SimControl* from = form.focus_;
+    form.focus_ = to;
+    if (from && form.focusShown_) {
+        form.focusShown_ = false;
+        from->notifyLostFocus();
+    }
+    // A handler of the old control may have moved the focus on, or closed
+    // the window; then the new control's turn is over.
+    if (!to || form.focus_ != to || Active() != &form || form.focusShown_) return;
+    if (to->isTextBox()) {
+        // Tabbing into a box selects its text; a click puts the caret at the
+        // end (the driver clicks at the box's right edge).
+        if (cause == FocusCause::Tab) to->select(0, static_cast<int>(to->text().size()));
+        else if (cause == FocusCause::Click) to->select(static_cast<int>(to->text().size()), 0);
+    }
+    form.focusShown_ = true;
+    to->notifyGotFocus();
+}
+
+void SimToolkit::Activate(SimForm& form) {
+    active_ = &form;
+    if (!form.everActive_) {
+        // N10: the first activation puts the focus on the first tab stop.
+        form.everActive_ = true;
+        if (!form.focus_) form.focus_ = form.firstTabStop();
+    } else if (form.focus_ && !form.focus_->canTakeFocus()) {
+        // Disabled while the window was inactive: the focus passes on.
+        form.focus_ = form.nextTabStop(form.focus_, true);
+    }
+    form.notifyActivate();
+    if (Active() == &form && form.focus_ && !form.focusShown_) {
+        form.focusShown_ = true;
+        form.focus_->notifyGotFocus();
+    }
+}
+
+void SimToolkit::Deactivate(SimForm& form) {
+    if (active_ == &form) active_ = nullptr;
+    if (form.focus_ && form.focusShown_) {
+        form.focusShown_ = false;
+        form.focus_->notifyLostFocus();
+    }
+}
+
+void SimToolkit::ShowAndActivate(SimForm& form) {
+    form.visible_ = true;
+    if (Active() == &form) return;
+    if (SimForm* previous = Active()) Deactivate(*previous);
+    Activate(form);
+}
+
+void SimToolkit::CentreOnOwner(SimForm& form, const SimForm* owner) {
+    if (!form.spec().centreOnOwner) return;
+    double left = (kScreen.width - form.width()) / 2;
+    double top = (kScreen.height - form.height()) / 2;
+    if (owner) {
+        left = owner->left() + (owner->width() - form.width()) / 2;
+        top = owner->top() + (owner->height() - form.height()) / 2;
+    }
+    form.setLeft(left);
+    form.setTop(top);
+}
+
+void SimToolkit::ShowModal(FormClass& formClass) {
+    if (ended_) {
+        Fail("ShowModal after the program has ended");
+        return;
+    }
+    SimForm* owner = Active();
+    if (!owner && main_ && !main_->closed_) owner = main_.get();
+    auto created = std::make_unique<SimForm>(*this, formClass.Spec());
+    SimForm& form = *created;
+    modals_.push_back(&form);
+    formClass.Attach(form);
+
+    // Whatever happens inside (a script's failed assertion, EndProgram), the
+    // window is taken down and the owner is given back its input.
+    struct Finish {
+        SimToolkit& toolkit;
+        SimForm& form;
+        SimForm* owner;
+        FormClass& formClass;
+        std::unique_ptr<SimForm>& created;
+        ~Finish() {
+            toolkit.FinishModal(form, owner);
+            formClass.Detach();
+            toolkit.retired_.push_back(std::move(created));
+        }
+    } finish{*this, form, owner, formClass, created};
+
+    form.notifyLoad();
+    if (form.closed_ || ended_) return;
+    CentreOnOwner(form, owner);
+    if (owner) owner->blocked_ = true;
+    if (!form.visible_) ShowAndActivate(form);
+    RunModalScript(form);
+}
+
+void SimToolkit::RunModalScript(SimForm& form) {
+    const std::string name(form.name());
+    if (modalScripts_.empty()) {
+        Fail("modal window " + name + " opened with no WhenModalActive script; closing it");
+    } else {
+        auto script = std::move(modalScripts_.front());
+        modalScripts_.pop_front();
+        ActionScope scope(*this);
+        script(form);
+        if (!form.closed_) Fail("the script of modal window " + name + " left it open; closing it");
+    }
+    if (form.closed_ || ended_) return;
+    CloseForm(form);
+    if (!form.closed_) {
+        // Its Unload refused; the window goes all the same.
+        form.closed_ = true;
+        form.visible_ = false;
+        if (Active() == &form) Deactivate(form);
+    }
+}
+
+void SimToolkit::FinishModal(SimForm& form, SimForm* owner) {
+    form.closed_ = true;
+    form.visible_ = false;
+    if (active_ == &form) Deactivate(form);
+    modals_.erase(std::remove(modals_.begin(), modals_.end(), &form), modals_.end());
+    if (!owner) return;
+    owner->blocked_ = false;
+    // N11: the owner is active again, with the focus back where it was.
+    if (!ended_ && owner->visible_ && !owner->closed_ && active_ == nullptr && messageDepth_ == 0)
+        Activate(*owner);
+}
+
+void SimToolkit::CloseForm(Form& target) {
+    SimForm* form = Own(target, "CloseForm");
+    if (!form || form->closed_ || form->closing_) return;
+    bool proceed = false;
+    {
+        struct Closing {
+            bool& flag;
+            ~Closing() { flag = false; }
+        } closing{form->closing_};
+        form->closing_ = true;
+        proceed = form->notifyUnload();
+    }
+    if (!proceed || form->closed_) return;
+    if (form == main_.get()) {
+        // N13: the start-up window has unloaded; the program ends. Nothing
+        // else of the program takes the focus, so no LostFocus runs.
+        FinishProgram();
+        return;
+    }
+    form->closed_ = true;
+    form->visible_ = false;
+    if (active_ == form) Deactivate(*form);
+    // ShowModal gives the owner back its activation and frees the window
+    // once the handler that closed it has returned.
+}
+
+int SimToolkit::SetTopMost(Form& target, std::int16_t flag) {
+    if (flag != 0 && flag != 1) return 0;
+    SimForm* form = Own(target, "SetTopMost");
+    if (!form || form->closed_) return 0;
+    form->topMost_ = flag == 1;
+    // As SWP_SHOWWINDOW does: a hidden window is shown, and gets active.
+    if (!form->visible_) ShowAndActivate(*form);
+    return 1;
+}
+
+}  // namespace prt::forms::sim

@@ -1,0 +1,82 @@
+// The user on Win32, for tests: every action is a real window message posted
+// (or, where the control runs its own tracking loop, sent) to a real control,
+// then the program's own message handling runs until the queue is empty.
+// Nothing here calls the backend's handlers; message boxes and modal forms
+// are seen through a CBT hook, as another program would see them.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/win32/win32_internal.h"
+
+namespace prt::win32 {
+
+class Win32Driver final : public forms::UserDriver {
+public:
+    explicit Win32Driver(Win32Toolkit& toolkit);
+    ~Win32Driver() override;
+
+    void Type(forms::TextView characters) override;
+    void Press(forms::Key key) override;
+    void Paste(const forms::Text& text) override;
+    void Click(forms::Form& form, std::string_view control) override;
+    void ClickSliderArrow(forms::Form& form, std::string_view slider, int direction) override;
+    void ClickSliderTrack(forms::Form& form, std::string_view slider, int direction) override;
+    void DragSliderThumb(forms::Form& form, std::string_view slider, int value) override;
+    void ClickListLine(forms::Form& form, std::string_view list, int index) override;
+    void ChooseMenu(forms::Form& form, std::string_view entry) override;
+    void CloseBox(forms::Form& form) override;
+    void AnswerNextMessage(forms::Answer answer) override;
+    void WhenModalActive(std::function<void(forms::Form&)> script) override;
+    const std::vector<forms::ShownMessage>& Messages() const override { return messages_; }
+    forms::Text ClipboardText() override;
+    bool ClipboardEmpty() override;
+    forms::Text LastOpenedAddress() override { return lastAddress_; }
+    std::string FocusedName() override;
+    std::string ActiveFormName() override;
+    bool IsTopMost(forms::Form& form) override;
+    forms::Colour DrawnColour(forms::Form& form, std::string_view control) override;
+
+    // Runs the program's message handling until nothing is left to do.
+    void Pump();
+    // The keys the menu loop was given for `entry`, for tests of the driver.
+    std::vector<WPARAM> MenuKeys(forms::Form& form, std::string_view entry) const;
+
+private:
+    static LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK CallHook(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    void OnBoxActivated(HWND box);
+    void AnswerBox(HWND box);
+    void OnFormActivated(HWND hwnd);
+    void RunModalScript(HWND hwnd);
+
+    Win32Form* Target(forms::Form& form, const char* action);
+    Win32Control* Reach(forms::Form& form, std::string_view name, const char* action);
+    // Key down (through TranslateMessage, so WM_CHAR follows) and key up,
+    // with the given modifiers held in the thread's key state.
+    void Key(WPARAM vk, bool shift = false, bool ctrl = false);
+    void PostKey(HWND target, WPARAM vk);
+    void PressAndRelease(HWND target, POINT down, POINT up, bool viaTrackingLoop, const std::vector<POINT>& moves = {});
+
+    Win32Toolkit& toolkit_;
+    HWND window_ = nullptr;  // message-only: runs the modal scripts from the loop
+    HHOOK cbt_ = nullptr;
+    HHOOK call_ = nullptr;
+    std::deque<forms::Answer> answers_;
+    std::deque<std::function<void(forms::Form&)>> scripts_;
+    std::vector<forms::ShownMessage> messages_;
+    std::set<HWND> boxesSeen_;
+    std::set<HWND> modalsSeen_;
+    std::deque<WPARAM> menuKeys_;  // given to the menu loop one per WM_ENTERIDLE
+    HWND menuOwner_ = nullptr;
+    forms::Text lastAddress_;
+};
+
+}  // namespace prt::win32

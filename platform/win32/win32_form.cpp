@@ -1,0 +1,357 @@
+// One live window: built hidden from its FormSpec, laid out in pixels at its
+// own DPI, and the window procedure that turns control notifications into
+// the forms layer's Change, Click and Activate.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_text.h"
+
+namespace prt::win32 {
+
+namespace {
+
+DWORD FormStyle(const forms::FormSpec& spec) {
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    style |= spec.border == forms::Border::FixedDialog ? WS_POPUP : WS_OVERLAPPED;
+    if (spec.minButton) style |= WS_MINIMIZEBOX;
+    if (spec.maxButton) style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+DWORD FormExStyle(const forms::FormSpec& spec) {
+    DWORD ex = 0;
+    if (spec.border == forms::Border::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+    // An owned window has no taskbar button unless it asks for one.
+    if (spec.taskbar) ex |= WS_EX_APPWINDOW;
+    return ex;
+}
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+// The controls in the order the dialog manager should visit them: the tab
+// order first, then the rest in table order. Frames go last so that they lie
+// below the controls drawn inside them.
+std::vector<const forms::ControlSpec*> CreationOrder(const forms::FormSpec& spec) {
+    std::vector<const forms::ControlSpec*> order;
+    for (const auto& c : spec.controls) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        auto rank = [](const forms::ControlSpec* c) {
+            if (c->kind == forms::Kind::Frame) return 2;
+            return c->tabIndex >= 0 ? 0 : 1;
+        };
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        if (rank(a) == 0) return a->tabIndex < b->tabIndex;
+        return false;
+    });
+    return order;
+}
+
+}  // namespace
+
+Win32Form::Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& spec, Win32Form* owner)
+    : forms::Form(spec), toolkit_(toolkit), owner_(owner) {}
+
+Win32Form::~Win32Form() { Destroy(); }
+
+void Win32Form::Create() {
+    const auto& spec = this->spec();
+    HWND ownerHwnd = owner_ ? owner_->hwnd() : nullptr;
+    hwnd_ = CreateWindowExW(FormExStyle(spec), kFormClass, Wide(spec.caption).c_str(), FormStyle(spec),
+                            CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, ownerHwnd, nullptr, ModuleInstance(),
+                            this);
+    if (!hwnd_) std::abort();
+    dpi_ = WindowDpi(hwnd_);
+    const int big = GetSystemMetrics(SM_CXICON), small = GetSystemMetrics(SM_CXSMICON);
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(big)));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(small)));
+
+    int id = kFirstControlId;
+    for (const auto* c : CreationOrder(spec)) {
+        controls_.push_back(std::make_unique<Win32Control>(*c, *this));
+        controls_.back()->Create(hwnd_, id++);
+    }
+    BuildMenu();
+    Layout();
+    if (spec.centreOnOwner == false) {
+        setLeft(spec.left);
+        setTop(spec.top);
+    }
+}
+
+void Win32Form::Destroy() {
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);  // destroys the menu bar and every control with it
+        hwnd_ = nullptr;
+        menu_ = nullptr;
+    }
+}
+
+void Win32Form::BuildMenu() {
+    const auto& menus = spec().menus;
+    if (menus.empty()) return;
+    menu_ = CreateMenu();
+    menuNames_.clear();
+    for (const auto& m : menus) menuNames_.push_back(m.name);
+    auto idOf = [&](const forms::MenuSpec& m) {
+        return static_cast<UINT_PTR>(kFirstMenuId + (&m - menus.data()));
+    };
+    for (const auto& top : menus) {
+        if (!top.parent.empty()) continue;
+        HMENU popup = nullptr;
+        for (const auto& item : menus) {
+            if (item.parent != top.name) continue;
+            if (!popup) popup = CreatePopupMenu();
+            if (item.caption == u"-")
+                AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+            else
+                AppendMenuW(popup, MF_STRING, idOf(item), Wide(item.caption).c_str());
+        }
+        if (popup)
+            AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), Wide(top.caption).c_str());
+        else
+            AppendMenuW(menu_, MF_STRING, idOf(top), Wide(top.caption).c_str());
+    }
+    SetMenu(hwnd_, menu_);
+}
+
+int Win32Form::MenuId(std::string_view entry) const {
+    for (std::size_t i = 0; i < menuNames_.size(); ++i)
+        if (menuNames_[i] == entry) return kFirstMenuId + static_cast<int>(i);
+    return 0;
+}
+
+RECT Win32Form::ControlRect(const forms::ControlSpec& c) const {
+    int left = c.left, top = c.top;
+    // Controls in a frame are children of the form on Win32, placed at the
+    // frame's origin plus their own offset.
+    for (auto parent = c.parent; !parent.empty();) {
+        const auto* frame = forms::FindControl(spec(), parent);
+        if (!frame) break;
+        left += frame->left;
+        top += frame->top;
+        parent = frame->parent;
+    }
+    RECT r;
+    r.left = forms::TwipsToPixels(left, dpi_);
+    r.top = forms::TwipsToPixels(top, dpi_);
+    r.right = r.left + forms::TwipsToPixels(c.width, dpi_);
+    r.bottom = r.top + forms::TwipsToPixels(c.height, dpi_);
+    if (c.kind == forms::Kind::Picture && c.icon) {
+        // AutoSize: the box takes the size of the icon it shows.
+        const int size = MulDiv(32, dpi_, 96);
+        r.right = r.left + size;
+        r.bottom = r.top + size;
+    }
+    return r;
+}
+
+void Win32Form::Layout() {
+    const auto& spec = this->spec();
+    for (auto& c : controls_) {
+        const double points = c->spec().fontPoints > 0 ? c->spec().fontPoints : spec.fontPoints;
+        c->Place(ControlRect(c->spec()), GothicFont(points, c->spec().underline, dpi_));
+    }
+    // The client area is designed; the frame and the menu bar come on top.
+    // Twice, because the menu bar may wrap once the width is known.
+    const int cw = forms::TwipsToPixels(spec.clientWidth, dpi_);
+    const int ch = forms::TwipsToPixels(spec.clientHeight, dpi_);
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT outer, client;
+        GetWindowRect(hwnd_, &outer);
+        GetClientRect(hwnd_, &client);
+        const int w = (outer.right - outer.left) - client.right + cw;
+        const int h = (outer.bottom - outer.top) - client.bottom + ch;
+        SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+forms::Control& Win32Form::control(std::string_view name) {
+    if (auto* c = FindByName(name)) return *c;
+    std::abort();
+}
+
+Win32Control* Win32Form::FindByName(std::string_view name) const {
+    for (const auto& c : controls_)
+        if (c->name() == name) return c.get();
+    return nullptr;
+}
+
+Win32Control* Win32Form::FindByHwnd(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    for (const auto& c : controls_)
+        if (c->hwnd() == hwnd) return c.get();
+    return nullptr;
+}
+
+std::vector<Win32Control*> Win32Form::OptionGroup(const Win32Control& option) const {
+    std::vector<Win32Control*> group;
+    for (const auto& c : controls_)
+        if (c->kind() == forms::Kind::Option && c->spec().parent == option.spec().parent) group.push_back(c.get());
+    return group;
+}
+
+forms::Text Win32Form::caption() const {
+    const int n = GetWindowTextLengthW(hwnd_);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), n + 1)));
+    return FromWide(text);
+}
+
+void Win32Form::setCaption(const forms::Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
+
+namespace {
+double Read(const auto& kept, int pixels, int dpi) {
+    return kept.set && kept.pixels == pixels ? kept.twips : forms::PixelsToTwips(pixels, dpi);
+}
+}  // namespace
+
+double Win32Form::left() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    return Read(left_, r.left, dpi_);
+}
+double Win32Form::top() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    return Read(top_, r.top, dpi_);
+}
+double Win32Form::width() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    return Read(width_, r.right - r.left, dpi_);
+}
+double Win32Form::height() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    return Read(height_, r.bottom - r.top, dpi_);
+}
+
+void Win32Form::setLeft(double twips) {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    const int x = forms::TwipsToPixels(Round(twips), dpi_);
+    SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    left_ = {twips, x, true};
+}
+
+void Win32Form::setTop(double twips) {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    const int y = forms::TwipsToPixels(Round(twips), dpi_);
+    SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    top_ = {twips, y, true};
+}
+
+void Win32Form::setSize(double widthTwips, double heightTwips) {
+    const int w = forms::TwipsToPixels(Round(widthTwips), dpi_);
+    const int h = forms::TwipsToPixels(Round(heightTwips), dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    width_ = {widthTwips, w, true};
+    height_ = {heightTwips, h, true};
+}
+
+bool Win32Form::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+
+void Win32Form::RestoreFocus() {
+    HWND target = savedFocus_;
+    if (!(target && IsWindow(target) && IsChild(hwnd_, target) && IsWindowEnabled(target) &&
+          IsWindowVisible(target))) {
+        target = nullptr;
+        int best = -1;
+        for (const auto& c : controls_) {
+            if (!c->TakesFocus() || !IsWindowEnabled(c->hwnd())) continue;
+            if (c->kind() == forms::Kind::Option && c->value() != 1) continue;
+            if (best < 0 || c->spec().tabIndex < best) {
+                best = c->spec().tabIndex;
+                target = c->hwnd();
+            }
+        }
+    }
+    SetFocus(target ? target : hwnd_);
+}
+
+void Win32Form::OnActivate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
+        return;
+    }
+    if (HIWORD(wParam) || closing_) return;  // minimised, or on its way out
+    if (!IsWindowEnabled(hwnd_)) {
+        // Activated behind a modal form (SetWindowPos without NOACTIVATE does
+        // that): the modal form takes activation back, and this one neither
+        // takes the focus nor counts as active.
+        PostMessageW(toolkit_.servant(), kMsgReactivate, 0, 0);
+        return;
+    }
+    raiseActivate();
+    if (GetActiveWindow() == hwnd_) RestoreFocus();
+}
+
+LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        static_cast<Win32Form*>(create->lpCreateParams)->hwnd_ = hwnd;
+    }
+    auto* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return self->Handle(msg, wParam, lParam);
+}
+
+LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (lParam) {
+            if (auto* c = FindByHwnd(reinterpret_cast<HWND>(lParam))) c->OnCommand(HIWORD(wParam));
+            return 0;
+        }
+        if (HIWORD(wParam) == 0 && !closing_) {
+            const int index = LOWORD(wParam) - kFirstMenuId;
+            if (index >= 0 && index < static_cast<int>(menuNames_.size())) raiseMenu(menuNames_[index]);
+        }
+        // IDOK and IDCANCEL from the dialog manager press nothing.
+        return 0;
+    case WM_HSCROLL:
+        if (auto* c = FindByHwnd(reinterpret_cast<HWND>(lParam))) c->OnHScroll(LOWORD(wParam));
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        if (auto* c = FindByHwnd(reinterpret_cast<HWND>(lParam))) {
+            if (HBRUSH brush = c->OnCtlColor(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+    case WM_SETCURSOR:
+        if (auto* c = FindByHwnd(reinterpret_cast<HWND>(wParam)); c && c->spec().link && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATE:
+        // Not DefWindowProc: it would put the focus on the window itself
+        // instead of on the control that had it.
+        OnActivate(wParam);
+        return 0;
+    case WM_CLOSE:
+        toolkit_.CloseForm(*this);
+        return 0;
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout();
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace prt::win32

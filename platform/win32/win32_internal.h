@@ -1,0 +1,266 @@
+// The Win32 backend's own classes. Only platform/win32 and its test driver
+// include this header; the program sees the factory in win32_toolkit.h.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/os/os.h"
+
+namespace prt::win32 {
+
+class Win32Form;
+class Win32Toolkit;
+
+// Private messages of the backend's own windows.
+inline constexpr UINT kMsgDetach = WM_APP + 1;      // servant: detach a closed start-up form
+inline constexpr UINT kMsgReactivate = WM_APP + 2;  // servant: give activation back to the top modal form
+
+// The window classes the backend registers.
+inline constexpr wchar_t kFormClass[] = L"PRTintwiseForm";
+inline constexpr wchar_t kPictureClass[] = L"PRTintwisePicture";
+inline constexpr wchar_t kServantClass[] = L"PRTintwiseServant";
+
+// Menu command identifiers start here; control identifiers below them, above
+// IDOK/IDCANCEL so that a stray dialog-manager command never names a control.
+inline constexpr int kFirstControlId = 100;
+inline constexpr int kFirstMenuId = 1000;
+
+class Win32Control final : public forms::Control {
+public:
+    Win32Control(const forms::ControlSpec& spec, Win32Form& form);
+    ~Win32Control() override;
+
+    HWND hwnd() const { return hwnd_; }
+    Win32Form& form() const { return form_; }
+    void Create(HWND parent, int id);
+    void Place(const RECT& pixels, HFONT font);
+
+    forms::Text text() const override;
+    void setText(const forms::Text& text) override;
+    int selStart() const override;
+    void setSelStart(int position) override;
+    int value() const override;
+    void setValue(int value) override;
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+    forms::Colour foreColour() const override { return fore_; }
+    void setForeColour(forms::Colour colour) override;
+    forms::Colour backColour() const override { return back_; }
+    void setBackColour(forms::Colour colour) override;
+    int listCount() const override;
+    forms::Text listItem(int index) const override;
+    void addItem(const forms::Text& line) override;
+    void removeItem(int index) override;
+    int listIndex() const override;
+    void setListIndex(int index) override;
+
+    // From the form's window procedure.
+    void OnCommand(int code);
+    void OnHScroll(int code);
+    // WM_CTLCOLOR*: the brush to return, or nullptr for the default.
+    HBRUSH OnCtlColor(HDC dc);
+    bool TakesFocus() const;
+    // Draws a picture box into `dc` (WM_PAINT and WM_PRINTCLIENT).
+    void PaintPicture(HDC dc) const;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT Subclassed(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Text boxes: a message that may change the text, checked against the
+    // box's length rule once the control has done its work.
+    LRESULT UserEdit(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT Paste();
+    forms::Text WindowText() const;
+    void SetOptionTabStops();
+    bool Quiet() const;
+
+    Win32Form& form_;
+    HWND hwnd_ = nullptr;
+    WNDPROC original_ = nullptr;
+    forms::Colour fore_;
+    forms::Colour back_ = forms::kDefaultColour;
+    HBRUSH backBrush_ = nullptr;
+    forms::Text known_;      // text box: the text the rules last saw
+    int value_ = 0;          // slider: the value the rules last saw
+    int assigning_ = 0;      // inside setText
+    int userEditing_ = 0;    // inside a wrapped user edit
+    int restoring_ = 0;      // putting a refused edit back
+    bool pressed_ = false;   // picture box: button down inside it
+};
+
+class Win32Form final : public forms::Form {
+public:
+    Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& spec, Win32Form* owner);
+    ~Win32Form() override;
+
+    HWND hwnd() const { return hwnd_; }
+    Win32Form* owner() const { return owner_; }
+    Win32Toolkit& toolkit() const { return toolkit_; }
+    int dpi() const { return dpi_; }
+
+    // Builds the hidden window with its controls and menu bar.
+    void Create();
+    void Destroy();
+
+    forms::Control& control(std::string_view name) override;
+    forms::Text caption() const override;
+    void setCaption(const forms::Text& caption) override;
+    double left() const override;
+    double top() const override;
+    double width() const override;
+    double height() const override;
+    void setLeft(double twips) override;
+    void setTop(double twips) override;
+    void setSize(double widthTwips, double heightTwips) override;
+    bool visible() const override;
+
+    Win32Control* FindByHwnd(HWND hwnd) const;
+    Win32Control* FindByName(std::string_view name) const;
+    const std::vector<std::unique_ptr<Win32Control>>& controls() const { return controls_; }
+    // The menu entry's command identifier, 0 when absent.
+    int MenuId(std::string_view entry) const;
+
+    void RunLoad() { raiseLoad(); }
+    bool RunUnload() { return raiseUnload(); }
+
+    // Notifications stop once the form is closing: its Unload has run.
+    bool closing() const { return closing_; }
+    void setClosing() { closing_ = true; }
+    bool closed() const { return closed_; }
+    void setClosed() { closed_ = true; }
+
+    // The control that had the focus when the form last lost activation.
+    HWND savedFocus() const { return savedFocus_; }
+    void setSavedFocus(HWND hwnd) { savedFocus_ = hwnd; }
+    // Gives the focus back to the saved control, or to the first control of
+    // the tab order (N10).
+    void RestoreFocus();
+    // The option buttons sharing a container with `option`.
+    std::vector<Win32Control*> OptionGroup(const Win32Control& option) const;
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void Layout();
+    void BuildMenu();
+    RECT ControlRect(const forms::ControlSpec& spec) const;
+    void OnActivate(WPARAM wParam);
+
+    Win32Toolkit& toolkit_;
+    Win32Form* owner_;
+    HWND hwnd_ = nullptr;
+    HMENU menu_ = nullptr;
+    int dpi_ = 96;
+    std::vector<std::unique_ptr<Win32Control>> controls_;
+    std::vector<std::string_view> menuNames_;  // index = id - kFirstMenuId
+    HWND savedFocus_ = nullptr;
+    bool closing_ = false;
+    bool closed_ = false;
+    // Geometry as last set in twips, with the pixel value it gave, so that a
+    // read gives back what was set while the window stands where it was put.
+    struct Kept {
+        double twips = 0;
+        int pixels = 0;
+        bool set = false;
+    };
+    Kept left_, top_, width_, height_;
+};
+
+class Win32Toolkit final : public forms::Toolkit {
+public:
+    explicit Win32Toolkit(forms::Text programFolder);
+    ~Win32Toolkit() override;
+
+    // Toolkit
+    bool Start(forms::FormClass& startup) override;
+    int Run() override;
+    bool Ended() const override { return ended_; }
+    forms::Form* MainForm() override { return ended_ ? nullptr : main_.get(); }
+
+    // WindowServices
+    forms::Control* FocusedControl(forms::Form& form) override;
+    forms::Answer ShowMessage(const forms::Text& text, forms::MessageKind kind) override;
+    void ShowModal(forms::FormClass& form) override;
+    void CloseForm(forms::Form& form) override;
+    int SetTopMost(forms::Form& form, std::int16_t flag) override;
+    void ClipboardSetText(const forms::Text& text) override;
+    void ClipboardClear() override;
+    void OpenWebAddress(const forms::Text& address) override;
+    forms::ScreenTwips ScreenSize() override;
+    bool PreviousInstanceRunning() override;
+    forms::Text ProgramFolder() override;
+    bool FileExists(const forms::Text& path) override;
+    [[noreturn]] void EndProgram() override;
+
+    // One message of any loop of the program: the dialog manager's keyboard
+    // handling (Tab, Shift+Tab, arrows) without its Enter and Esc, then the
+    // usual translate and dispatch.
+    void DispatchOne(MSG& msg);
+    // The program's form whose top-level window is `hwnd`; nullptr otherwise.
+    Win32Form* FormOf(HWND hwnd) const;
+    Win32Form* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
+    Win32Form* ActiveForm() const;
+    HWND servant() const { return servant_; }
+
+    // The shell call behind OpenWebAddress; tests put a recorder in its place
+    // to see the exact arguments without starting a browser.
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    void SetShellExecute(ShellExecuteFn fn) { shellExecute_ = fn; }
+
+    static Win32Toolkit* Current();
+
+private:
+    static LRESULT CALLBACK ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool PreTranslate(MSG& msg);
+    void CloseModal(Win32Form& form);
+    void CentreOnOwner(Win32Form& form) const;
+
+    forms::Text programFolder_;
+    HWND servant_ = nullptr;
+    std::unique_ptr<Win32Form> main_;
+    forms::FormClass* mainClass_ = nullptr;
+    std::vector<Win32Form*> modal_;
+    bool ended_ = false;
+    bool instanceChecked_ = false;
+    std::unique_ptr<os::InstanceLock> lock_;
+    bool otherCopy_ = false;
+    ShellExecuteFn shellExecute_;
+};
+
+// Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where
+// the system maps that name to something else. Cached for the process.
+HFONT GothicFont(double points, bool underline, int dpi);
+// The face a font was realised with.
+std::wstring FontFace(HFONT font);
+
+// The message box with the program's caption and Japanese button texts.
+forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind);
+
+// Clipboard as CF_UNICODETEXT; failures are passed over (the callers expect
+// no result).
+void SetClipboardText(HWND owner, const forms::Text& text);
+void ClearClipboard(HWND owner);
+forms::Text ClipboardText();
+
+// The window's DPI (per-monitor where the system knows it).
+int WindowDpi(HWND hwnd);
+int SystemDpi();
+// The program's icon at `size` pixels (the exe's icon resource 1, or the
+// system's application icon in executables without one).
+HICON ProgramIcon(int size);
+HINSTANCE ModuleInstance();
+
+}  // namespace prt::win32

@@ -1,0 +1,372 @@
+// The Win32 backend of the forms layer: plain "W" functions and the standard
+// controls, no other GUI library.
+//
+// What Win32 gives as the contract wants it, and what this backend repairs:
+//   N1  assignment      REPAIRED  EDIT notifies equal texts too: compared with the
+//                                 last text first. SetScrollPos notifies nothing:
+//                                 the change is raised here, nested.
+//   N2  user edits      REPAIRED  EN_CHANGE also comes for refused keys (Wine): the
+//                                 text is compared. Scroll bars report moves at
+//                                 the range ends and never move their thumb: the
+//                                 new value is worked out from WM_HSCROLL here.
+//   N3  caret           REPAIRED  EDIT leaves it at 0 after WM_SETTEXT: set to the end.
+//   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit
+//                                 is held against forms::AcceptEdit instead.
+//   N5  focus order     NATIVE    WM_KILLFOCUS (GetFocus() already new) before
+//                                 WM_SETFOCUS, on the controls themselves.
+//   N6  focused control NATIVE    GetActiveWindow() and GetFocus().
+//   N7  menus           NATIVE    the menu loop moves no focus.
+//   N8  clicks          NATIVE    buttons and tab-stop scroll bars take the focus
+//                                 on the press; the picture box does it here.
+//   N9  tab order       REPAIRED  IsDialogMessage for Tab, but never for Enter or
+//                                 Esc (it would press buttons); Esc presses the
+//                                 cancel button here. Option buttons are tab stops
+//                                 only while selected.
+//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after
+//                                 every activation: the saved control gets it back.
+//   N11 modality        REPAIRED  the owner is re-enabled before the form goes, or
+//                                 Windows activates nothing; focus restored.
+//   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in
+//                                 a CBT hook; IDCANCEL (Esc on Wine) is No.
+//   N13 closing         NATIVE    WM_CLOSE from the close box goes through CloseForm.
+//   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic
+//                                 where the system substitutes something else.
+#include "platform/win32/win32_toolkit.h"
+
+#include <algorithm>
+
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_text.h"
+
+#include <shellapi.h>
+
+namespace prt::win32 {
+
+namespace {
+
+Win32Toolkit* current = nullptr;
+
+void RegisterClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProcW(h, m, w, l); };
+    wc.lpszClassName = kPictureClass;
+    wc.hbrBackground = nullptr;
+    RegisterClassExW(&wc);
+
+    wc.lpszClassName = kServantClass;
+    RegisterClassExW(&wc);
+
+    wc.style = 0;
+    wc.lpszClassName = kFormClass;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
+    wc.lpfnWndProc = &Win32Form::WindowProc;
+    RegisterClassExW(&wc);
+}
+
+forms::Text WithoutTrailingSeparator(forms::Text folder) {
+    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/') &&
+           !(folder.size() == 3 && folder[1] == u':'))
+        folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+Win32Toolkit* Win32Toolkit::Current() { return current; }
+
+Win32Toolkit::Win32Toolkit(forms::Text programFolder)
+    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), shellExecute_(&ShellExecuteW) {
+    current = this;
+    RegisterClasses();
+    servant_ = CreateWindowExW(0, kServantClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr);
+    SetWindowLongPtrW(servant_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(servant_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Toolkit::ServantProc));
+}
+
+Win32Toolkit::~Win32Toolkit() {
+    if (main_) {
+        main_->setClosing();
+        main_->Destroy();
+    }
+    main_.reset();
+    if (servant_) DestroyWindow(servant_);
+    if (current == this) current = nullptr;
+}
+
+LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case kMsgDetach:
+        // Posted by the start-up form's close, so that the rules are detached
+        // only once their own handlers have returned.
+        if (self->mainClass_) {
+            auto* cls = self->mainClass_;
+            self->mainClass_ = nullptr;
+            cls->Detach();
+        }
+        return 0;
+    case kMsgReactivate:
+        if (auto* top = self->TopModal(); top && top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd())
+            SetActiveWindow(top->hwnd());
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+Win32Form* Win32Toolkit::FormOf(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    if (main_ && main_->hwnd() == hwnd) return main_.get();
+    for (auto* f : modal_)
+        if (f->hwnd() == hwnd) return f;
+    return nullptr;
+}
+
+Win32Form* Win32Toolkit::ActiveForm() const { return FormOf(GetActiveWindow()); }
+
+// --- Start and the loop ----------------------------------------------------
+
+bool Win32Toolkit::Start(forms::FormClass& startup) {
+    main_ = std::make_unique<Win32Form>(*this, startup.Spec(), nullptr);
+    main_->Create();
+    mainClass_ = &startup;
+    startup.Attach(*main_);
+    try {
+        main_->RunLoad();
+    } catch (const forms::EndProgramSignal&) {
+        ended_ = true;
+        main_->setClosing();
+        main_->Destroy();
+        mainClass_ = nullptr;
+        startup.Detach();
+        return false;
+    }
+    if (ended_) return true;
+    if (!main_->visible()) {
+        ShowWindow(main_->hwnd(), SW_SHOW);
+        SetForegroundWindow(main_->hwnd());
+    }
+    UpdateWindow(main_->hwnd());
+    return true;
+}
+
+int Win32Toolkit::Run() {
+    MSG msg;
+    while (!ended_) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) break;
+        DispatchOne(msg);
+    }
+    // The detach posted by the close is still in the queue.
+    while (PeekMessageW(&msg, servant_, 0, 0, PM_REMOVE)) DispatchOne(msg);
+    return 0;
+}
+
+bool Win32Toolkit::PreTranslate(MSG& msg) {
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    Win32Form* form = FormOf(root);
+    if (!form) return false;
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
+        // The dialog manager would press the default button or send IDCANCEL;
+        // only a cancel button answers Esc, as if clicked.
+        if (msg.wParam == VK_ESCAPE) {
+            for (const auto& c : form->controls()) {
+                if (c->kind() == forms::Kind::Button && c->spec().cancel && IsWindowEnabled(c->hwnd())) {
+                    SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c->hwnd()), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(c->hwnd()));
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    if ((msg.message == WM_CHAR) && (msg.wParam == '\r' || msg.wParam == 0x1B)) return false;
+    return IsDialogMessageW(root, &msg) != FALSE;
+}
+
+void Win32Toolkit::DispatchOne(MSG& msg) {
+    if (PreTranslate(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+// --- Modal forms -------------------------------------------------------------
+
+void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
+    RECT owner, self;
+    HWND ownerHwnd = form.owner() ? form.owner()->hwnd() : nullptr;
+    if (ownerHwnd) {
+        GetWindowRect(ownerHwnd, &owner);
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
+    }
+    GetWindowRect(form.hwnd(), &self);
+    const int w = self.right - self.left, h = self.bottom - self.top;
+    const int x = owner.left + ((owner.right - owner.left) - w) / 2;
+    const int y = owner.top + ((owner.bottom - owner.top) - h) / 2;
+    SetWindowPos(form.hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
+    Win32Form* owner = ActiveForm();
+    if (!owner) owner = TopModal() ? TopModal() : main_.get();
+    HWND ownerFocus = nullptr;
+    if (owner) {
+        HWND f = GetFocus();
+        ownerFocus = f && IsChild(owner->hwnd(), f) ? f : owner->savedFocus();
+    }
+
+    auto form = std::make_unique<Win32Form>(*this, formClass.Spec(), owner);
+    form->Create();
+    formClass.Attach(*form);
+    modal_.push_back(form.get());
+    form->RunLoad();
+    if (!form->closed()) {
+        if (form->spec().centreOnOwner) CentreOnOwner(*form);
+        if (owner) {
+            owner->setSavedFocus(ownerFocus);
+            EnableWindow(owner->hwnd(), FALSE);
+        }
+        if (!form->visible()) ShowWindow(form->hwnd(), SW_SHOW);
+        if (GetActiveWindow() != form->hwnd()) SetForegroundWindow(form->hwnd());
+
+        MSG msg;
+        while (!form->closed()) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got == 0) {
+                // Someone asked the program to quit; the outer loop gets it too.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                CloseModal(*form);
+                break;
+            }
+            if (got < 0) break;
+            DispatchOne(msg);
+        }
+    }
+    modal_.erase(std::find(modal_.begin(), modal_.end(), form.get()));
+    form->Destroy();
+    formClass.Detach();
+}
+
+// Unload has run and allowed the close: the owner is enabled and active
+// again, with the focus on its control, before the form goes (N11).
+void Win32Toolkit::CloseModal(Win32Form& form) {
+    form.setClosing();
+    Win32Form* owner = form.owner();
+    if (owner && owner->hwnd()) EnableWindow(owner->hwnd(), TRUE);
+    ShowWindow(form.hwnd(), SW_HIDE);
+    if (owner && owner->hwnd()) {
+        if (GetActiveWindow() != owner->hwnd()) {
+            SetActiveWindow(owner->hwnd());
+        } else {
+            owner->RestoreFocus();
+        }
+    }
+    form.setClosed();
+}
+
+void Win32Toolkit::CloseForm(forms::Form& f) {
+    auto& form = static_cast<Win32Form&>(f);
+    if (form.closing() || form.closed()) return;
+    if (!form.RunUnload()) return;
+    if (&form != main_.get()) {
+        CloseModal(form);
+        return;
+    }
+    // The start-up form: the program ends.
+    form.setClosing();
+    ended_ = true;
+    form.Destroy();
+    form.setClosed();
+    PostMessageW(servant_, kMsgDetach, 0, 0);
+    PostQuitMessage(0);
+}
+
+// --- Services ------------------------------------------------------------------
+
+forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
+    auto& form = static_cast<Win32Form&>(f);
+    if (!form.hwnd() || GetActiveWindow() != form.hwnd()) return nullptr;
+    return form.FindByHwnd(GetFocus());
+}
+
+forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
+    Win32Form* owner = ActiveForm();
+    if (!owner && TopModal()) owner = TopModal();
+    if (!owner && main_ && main_->visible()) owner = main_.get();
+    return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind);
+}
+
+int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
+    auto& form = static_cast<Win32Form&>(f);
+    if (flag != 0 && flag != 1) return 0;
+    HWND after = flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST;
+    // 0x43 = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW, exactly.
+    return SetWindowPos(form.hwnd(), after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+}
+
+void Win32Toolkit::ClipboardSetText(const forms::Text& text) {
+    SetClipboardText(main_ ? main_->hwnd() : nullptr, text);
+}
+
+void Win32Toolkit::ClipboardClear() { ClearClipboard(main_ ? main_->hwnd() : nullptr); }
+
+void Win32Toolkit::OpenWebAddress(const forms::Text& address) {
+    // The result is not examined: an address no program opens does nothing.
+    shellExecute_(GetDesktopWindow(), L"open", Wide(address).c_str(), nullptr, L"", SW_SHOW);
+}
+
+forms::ScreenTwips Win32Toolkit::ScreenSize() {
+    const int dpi = SystemDpi();
+    return {forms::PixelsToTwips(GetSystemMetrics(SM_CXSCREEN), dpi),
+            forms::PixelsToTwips(GetSystemMetrics(SM_CYSCREEN), dpi)};
+}
+
+bool Win32Toolkit::PreviousInstanceRunning() {
+    if (!instanceChecked_) {
+        instanceChecked_ = true;
+        lock_ = os::AcquireInstanceLock(ProgramFolder());
+        otherCopy_ = lock_ == nullptr;
+    }
+    return otherCopy_;
+}
+
+forms::Text Win32Toolkit::ProgramFolder() {
+    if (programFolder_.empty()) {
+        std::wstring path(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            if (n < path.size()) {
+                path.resize(n);
+                break;
+            }
+            path.resize(path.size() * 2);
+        }
+        path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
+        programFolder_ = WithoutTrailingSeparator(FromWide(path));
+    }
+    return programFolder_;
+}
+
+bool Win32Toolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
+
+void Win32Toolkit::EndProgram() {
+    ended_ = true;
+    throw forms::EndProgramSignal{};
+}
+
+std::unique_ptr<forms::Toolkit> MakeToolkit(forms::Text programFolder) {
+    return std::make_unique<Win32Toolkit>(std::move(programFolder));
+}
+
+}  // namespace prt::win32

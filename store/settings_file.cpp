@@ -1,0 +1,177 @@
+// The settings file: reading and writing one key at a time, the defaults,
+// and the load at start-up and the save at exit.
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "platform/os/os.h"
+#include "store/ini_file.h"
+#include "store/settings.h"
+
+namespace prt {
+namespace {
+
+struct KeyName {
+    std::string_view section;
+    std::string_view key;
+};
+
+// The order in which the defaults and the save write the twelve keys.
+constexpr KeyName kSet{"Appli", "Set"};
+constexpr KeyName kEndDialog{"Dialog", "EndDialog"};
+constexpr KeyName kKDialog{"Dialog", "KDialog"};
+constexpr KeyName kWindowSet{"Window", "WindowSet"};
+constexpr KeyName kWinTop{"Window", "WinTop"};
+constexpr KeyName kWinLeft{"Window", "WinLeft"};
+constexpr KeyName kWindowRGB{"Window", "RGB"};
+constexpr KeyName kFront{"Window", "Front"};
+constexpr KeyName kStartRGB{"RGB", "RGB"};
+constexpr KeyName kStartR{"RGB", "R"};
+constexpr KeyName kStartG{"RGB", "G"};
+constexpr KeyName kStartB{"RGB", "B"};
+
+// A stored number for a 16-bit field; one that does not fit counts as a
+// failed read, never as a wrapped value.
+std::optional<std::int16_t> FieldNumber(const Text& text) { return RoundHalfEvenChecked(NumericValue(text)); }
+
+// A stored window edge. An edge beyond what a 32-bit coordinate can hold is
+// no position the window system could take, so it is refused like a number
+// that does not fit its field.
+std::optional<float> EdgeNumber(const Text& text) {
+    double v = NumericValue(text);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+float ToSingle(double v) {
+    if (!std::isfinite(v)) return 0.0f;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(v > kMax ? kMax : v < -kMax ? -kMax : v);
+}
+
+std::int32_t CentredEdge(double screen, double window) {
+    double s = RoundToEven(screen), w = RoundToEven(window);
+    if (!std::isfinite(s) || !std::isfinite(w)) return 0;
+    double r = std::trunc(s / 2) - std::trunc(w / 2);
+    if (r > 2147483647.0) return 2147483647;
+    if (r < -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(r);
+}
+
+}  // namespace
+
+std::int32_t SettingsFile::CenteredTop() { return CentredEdge(host_.ScreenSize().height, host_.WindowHeight()); }
+
+std::int32_t SettingsFile::CenteredLeft() { return CentredEdge(host_.ScreenSize().width, host_.WindowWidth()); }
+
+std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_view key, Text& value) {
+    if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
+    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+    std::string bytes;
+    if (file.status == os::ReadStatus::Ok) {
+        if (file.bytes.size() > kMaxFileBytes) return 0;
+        bytes = ini::ReadValue(file.bytes, section, key);
+    } else if (file.status == os::ReadStatus::Failed) {
+        return 0;
+    }
+    value = os::DecodeCp932(bytes);
+    return bytes.empty() ? 0 : 1;
+}
+
+std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_view key, const Text& value) {
+    auto encoded = os::EncodeCp932(value);
+    if (!encoded) return 0;
+    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+    if (file.status == os::ReadStatus::Failed) return 0;
+    if (file.status == os::ReadStatus::Ok && file.bytes.size() > kMaxFileBytes) return 0;
+    auto updated = ini::WriteValue(file.bytes, section, key, *encoded);
+    if (!updated) return 0;
+    return os::ReplaceFile(IniPath, *updated) ? 1 : 0;
+}
+
+std::int16_t SettingsFile::WriteIniDefaults() {
+    // The two centred edges are computed at the moment they are written.
+    auto top = [this] { return DecimalText(CenteredTop()); };
+    auto left = [this] { return DecimalText(CenteredLeft()); };
+    const struct {
+        KeyName name;
+        const char16_t* value;  // nullptr: computed below
+        int centred;            // 1 top, 2 left
+    } kDefaults[] = {
+        {kSet, u"0", 0},       {kEndDialog, u"1", 0}, {kKDialog, u"1", 0}, {kWindowSet, u"0", 0},
+        {kWinTop, nullptr, 1}, {kWinLeft, nullptr, 2}, {kWindowRGB, u"0", 0}, {kFront, u"0", 0},
+        {kStartRGB, u"0", 0},  {kStartR, u"0", 0},    {kStartG, u"0", 0},  {kStartB, u"0", 0},
+    };
+    for (const auto& d : kDefaults) {
+        Text value = d.value ? Text(d.value) : d.centred == 1 ? top() : left();
+        if (WriteIniValue(d.name.section, d.name.key, value) == 0) return 0;
+    }
+    return 1;
+}
+
+void SettingsFile::LoadSettings() {
+    AppSettings& s = settings_;
+    Text text;
+    auto read = [&](const KeyName& k) { return ReadIniValue(k.section, k.key, text) != 0; };
+    auto field = [&](const KeyName& k, std::int16_t& target) {
+        if (!read(k)) return false;
+        auto n = FieldNumber(text);
+        if (!n) return false;
+        target = *n;
+        return true;
+    };
+    auto edge = [&](const KeyName& k, void (SettingsHost::*apply)(float)) {
+        if (!read(k)) return false;
+        auto e = EdgeNumber(text);
+        if (!e) return false;
+        (host_.*apply)(*e);
+        return true;
+    };
+    // The channel box gets the text exactly as stored, and its own rule
+    // decides what it shows; the field takes the text's number.
+    auto channel = [&](const KeyName& k, int index, std::int16_t& target) {
+        if (!read(k)) return false;
+        auto n = FieldNumber(text);
+        if (!n) return false;
+        host_.SetChannelText(index, text);
+        target = *n;
+        return true;
+    };
+
+    bool ok = field(kSet, s.Set) && field(kEndDialog, s.EndDialog) && field(kKDialog, s.KDialog) &&
+              edge(kWinTop, &SettingsHost::SetWindowTop) && edge(kWinLeft, &SettingsHost::SetWindowLeft) &&
+              field(kWindowSet, s.WindowSet);
+    if (ok) {
+        ok = field(kWindowRGB, s.WindowRGB);
+        if (ok) host_.ApplyChannelColors(s.WindowRGB);
+    }
+    if (ok) {
+        ok = field(kFront, s.Front);
+        if (ok) host_.SetMainTopMost(s.Front == 1 ? 1 : 0);
+    }
+    ok = ok && field(kStartRGB, s.StartRGB) && channel(kStartR, 0, s.StartR) && channel(kStartG, 1, s.StartG) &&
+         channel(kStartB, 2, s.StartB);
+    if (!ok) host_.ShowCritical(ErrorText(kSettingsNotReadLine));
+}
+
+std::int16_t SettingsFile::SaveSettingsAtExit() {
+    const AppSettings& s = settings_;
+    if (s.Set == 0) return WriteIniDefaults();
+    auto write = [&](const KeyName& k, const Text& value) { return WriteIniValue(k.section, k.key, value) != 0; };
+    auto number = [&](const KeyName& k, std::int16_t v) { return write(k, DecimalText(v)); };
+    bool ok = number(kSet, s.Set) && number(kEndDialog, s.EndDialog) && number(kKDialog, s.KDialog) &&
+              number(kWindowSet, s.WindowSet);
+    if (ok) {
+        if (s.WindowSet == 1) {
+            ok = write(kWinTop, SingleText(ToSingle(host_.WindowTop()))) &&
+                 write(kWinLeft, SingleText(ToSingle(host_.WindowLeft())));
+        } else {
+            ok = write(kWinTop, DecimalText(CenteredTop())) && write(kWinLeft, DecimalText(CenteredLeft()));
+        }
+    }
+    ok = ok && number(kWindowRGB, s.WindowRGB) && number(kFront, s.Front) && number(kStartRGB, s.StartRGB) &&
+         number(kStartR, s.StartR) && number(kStartG, s.StartG) && number(kStartB, s.StartB);
+    return ok ? 1 : 0;
+}
+
+}  // namespace prt

@@ -1,0 +1,113 @@
+# Driving a program from outside on an X server, as a user would: keys and
+# windows through xdotool, the clipboard through xclip, the screen through
+# ImageMagick's import. Sourced by the end-to-end stories; every wait polls
+# with a deadline instead of sleeping a fixed time.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+
+# A failure inside $(...) ends only that subshell; the caller's set -e then
+# ends the story, whose EXIT trap keeps the evidence.
+die() {
+  echo "FAIL: $*" >&2
+  import -window root "$E2E_WORK/failure-$RANDOM.png" 2>/dev/null || true
+  exit 1
+}
+
+# Prints the id of the first visible window whose title matches the regex.
+wait_window() {  # regex [timeout-seconds]
+  local id
+  id=$(timeout "${2:-$E2E_TIMEOUT}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+  [ -n "$id" ] || die "no window \"$1\" appeared"
+  echo "$id"
+}
+
+# A visible window matching the regex other than the given ones.
+wait_new_window() {  # regex old-id...
+  local regex=$1 deadline=$((SECONDS + E2E_TIMEOUT)) id
+  shift
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --name "$regex" 2>/dev/null); do
+      case " $* " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+    done
+    sleep 0.05
+  done
+  die "no new window \"$regex\" appeared"
+}
+
+wait_gone() {  # window-id
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+    sleep 0.05
+  done
+  die "window $1 did not close"
+}
+
+visible_count() {  # regex
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
+}
+
+activate() {  # window-id
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+  timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 || die "could not activate window $1"
+}
+
+keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+type_text() { xdotool type --clearmodifiers --delay 40 "$1"; }
+
+wait_exit() {  # pid
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while kill -0 "$1" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || die "process $1 did not end"
+    sleep 0.05
+  done
+  wait "$1" 2>/dev/null || true
+}
+
+clipboard() { timeout 3 xclip -o -selection clipboard 2>/dev/null || true; }
+
+# Puts a marker of our own on the clipboard, so that a later text can only
+# have come from the program.
+clipboard_mark() {
+  E2E_MARK="e2e-mark-$RANDOM$RANDOM"
+  printf '%s' "$E2E_MARK" | xclip -i -selection clipboard
+  local deadline=$((SECONDS + 5))
+  while [ "$(clipboard)" != "$E2E_MARK" ]; do
+    [ $SECONDS -lt $deadline ] || die "could not set the clipboard"
+    sleep 0.02
+  done
+}
+
+# Waits until the clipboard no longer holds the marker and checks its text.
+expect_clipboard() {  # expected what
+  local deadline=$((SECONDS + E2E_TIMEOUT)) got
+  while got=$(clipboard); [ "$got" = "$E2E_MARK" ]; do
+    [ $SECONDS -lt $deadline ] || die "$2: the clipboard never changed"
+    sleep 0.05
+  done
+  [ "$got" = "$1" ] || die "$2: clipboard holds \"$got\", expected \"$1\""
+  echo "ok: $2 -> \"$got\""
+}
+
+# The number of pixels of a colour (within a fuzz, for anti-aliased text)
+# inside a window's client area on a fresh screenshot.
+count_colour() {  # window-id colour [fuzz-percent]
+  local shot="$E2E_WORK/shot.png" X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root "$shot"
+  convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -alpha off -fuzz "${3:-0}%" \
+    -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Repaints come after the events that cause them: poll the screen until a
+# window shows at least (or, with "at-most", at most) N pixels of a colour.
+expect_pixels() {  # window-id colour fuzz at-least|at-most N what
+  local deadline=$((SECONDS + 5)) n
+  while :; do
+    n=$(count_colour "$1" "$2" "$3")
+    if [ "$4" = at-least ]; then [ "$n" -ge "$5" ] && break; else [ "$n" -le "$5" ] && break; fi
+    [ $SECONDS -lt $deadline ] || die "$6: $n pixels of $2, expected $4 $5"
+    sleep 0.1
+  done
+  echo "ok: $6 ($n pixels of $2)"
+}

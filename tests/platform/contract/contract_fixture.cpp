@@ -1,0 +1,139 @@
+#include "tests/platform/contract/contract_fixture.h"
+
+#include <chrono>
+#include <random>
+#include <system_error>
+
+namespace prt::forms::contract {
+
+namespace {
+
+constexpr ControlSpec kTestControls[] = {
+    {.kind = Kind::TextBox, .name = "txtA", .left = 120, .top = 120, .width = 1200, .height = 315, .tabIndex = 0},
+    {.kind = Kind::TextBox, .name = "txtB", .left = 120, .top = 540, .width = 1200, .height = 315, .tabIndex = 1,
+     .maxLength = 3},
+    {.kind = Kind::Slider, .name = "hsA", .left = 1440, .top = 120, .width = 3000, .height = 330, .tabIndex = 2,
+     .tag = "1", .min = 0, .max = 255, .smallChange = 1, .largeChange = 32},
+    {.kind = Kind::CheckBox, .name = "chkA", .caption = u"check", .left = 1440, .top = 540, .width = 1500,
+     .height = 240, .tabIndex = 3},
+    {.kind = Kind::Frame, .name = "fraA", .caption = u"frame", .left = 120, .top = 960, .width = 2400,
+     .height = 900},
+    {.kind = Kind::Option, .name = "optA", .caption = u"A", .left = 120, .top = 240, .width = 1500, .height = 240,
+     .tabIndex = 4, .parent = "fraA", .value = 1},
+    {.kind = Kind::Option, .name = "optB", .caption = u"B", .left = 120, .top = 540, .width = 1500, .height = 240,
+     .tabIndex = 5, .parent = "fraA"},
+    {.kind = Kind::Option, .name = "optC", .caption = u"C", .left = 2640, .top = 1000, .width = 1500,
+     .height = 240, .tabIndex = 6, .value = 1},
+    {.kind = Kind::Button, .name = "cmdA", .caption = u"A", .left = 2640, .top = 1400, .width = 1000,
+     .height = 375, .tabIndex = 7},
+    {.kind = Kind::Button, .name = "cmdOff", .caption = u"off", .left = 3720, .top = 1400, .width = 1000,
+     .height = 375, .tabIndex = 8, .enabled = false},
+    {.kind = Kind::Label, .name = "lblA", .caption = u"link", .left = 120, .top = 1980, .width = 2000,
+     .height = 195, .link = true},
+    {.kind = Kind::ListBox, .name = "lstA", .left = 120, .top = 2280, .width = 3000, .height = 900, .tabIndex = 9},
+    {.kind = Kind::TextBox, .name = "txtName", .left = 3240, .top = 2280, .width = 1800, .height = 330,
+     .tabIndex = 10, .maxLength = 8, .lengthUnit = LengthUnit::Cp932Bytes},
+};
+
+constexpr MenuSpec kTestMenus[] = {
+    {.name = "mFile", .caption = u"&File"},
+    {.name = "mfOpen", .caption = u"&Open", .parent = "mFile"},
+    {.name = "mfSep", .caption = u"-", .parent = "mFile"},
+    {.name = "mfPlain", .caption = u"&Plain", .parent = "mFile"},
+};
+
+constexpr ControlSpec kDialogControls[] = {
+    {.kind = Kind::TextBox, .name = "txtD", .caption = u"designed", .left = 120, .top = 120, .width = 1800,
+     .height = 315, .tabIndex = 0},
+    {.kind = Kind::CheckBox, .name = "chkD", .caption = u"check", .left = 120, .top = 540, .width = 1800,
+     .height = 240, .tabIndex = 1},
+    {.kind = Kind::Button, .name = "cmdClose", .caption = u"Close", .left = 2040, .top = 120, .width = 1000,
+     .height = 375, .tabIndex = 2, .cancel = true},
+};
+
+constexpr ControlSpec kFirstControls[] = {
+    {.kind = Kind::Label, .name = "lblX", .caption = u"x", .left = 120, .top = 120, .width = 1000, .height = 195},
+    {.kind = Kind::TextBox, .name = "txtLate", .left = 120, .top = 420, .width = 1000, .height = 315,
+     .tabIndex = 5},
+    {.kind = Kind::Button, .name = "cmdFirstOff", .caption = u"off", .left = 1200, .top = 420, .width = 1000,
+     .height = 375, .tabIndex = 0, .enabled = false},
+    {.kind = Kind::TextBox, .name = "txtEarly", .left = 120, .top = 840, .width = 1000, .height = 315,
+     .tabIndex = 2},
+};
+
+std::filesystem::path FreshFolder() {
+    std::random_device seed;
+    std::mt19937_64 random(seed() ^ static_cast<unsigned long long>(
+                                        std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (;;) {
+        auto folder = std::filesystem::temp_directory_path() / ("prt-contract-" + std::to_string(random()));
+        if (std::filesystem::create_directory(folder)) return folder;
+    }
+}
+
+}  // namespace
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string bytes = path.u8string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+const FormSpec kTestSpec{
+    .name = "frmTest",
+    .caption = u"contract",
+    .left = 1500,
+    .top = 1200,
+    .clientWidth = 5400,
+    .clientHeight = 3400,
+    .border = Border::FixedSingle,
+    .minButton = true,
+    .taskbar = true,
+    .centreOnOwner = false,
+    .controls = kTestControls,
+    .menus = kTestMenus,
+};
+
+const FormSpec kDialogSpec{
+    .name = "frmDlg",
+    .caption = u"dialog",
+    .clientWidth = 3200,
+    .clientHeight = 1000,
+    .controls = kDialogControls,
+};
+
+const FormSpec kFirstSpec{
+    .name = "frmFirst",
+    .caption = u"first",
+    .left = 1500,
+    .top = 1200,
+    .clientWidth = 2400,
+    .clientHeight = 1400,
+    .border = Border::FixedSingle,
+    .centreOnOwner = false,
+    .controls = kFirstControls,
+};
+
+ContractTest::ContractTest() : folder_(FreshFolder()), backend_(MakeBackend(Utf8(folder_))) {
+    mainForm = std::make_unique<RecordingForm>(kTestSpec, log, toolkit());
+    dialog = std::make_unique<RecordingForm>(kDialogSpec, log, toolkit());
+    dialog->hooks["cmdClose.Click"] = [this] { toolkit().CloseForm(dialog->live()); };
+}
+
+ContractTest::~ContractTest() {
+    backend_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void ContractTest::StartMain() {
+    ASSERT_TRUE(toolkit().Start(*mainForm));
+    log.clear();
+}
+
+Log ContractTest::Take() {
+    Log taken;
+    taken.swap(log);
+    return taken;
+}
+
+}  // namespace prt::forms::contract

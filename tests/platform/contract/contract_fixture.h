@@ -1,0 +1,56 @@
+// The fixture of the contract cases: a fresh backend over a fresh program
+// folder, a test window started as the program's start-up window, and a
+// modal dialog to open from its menu. Only forms.h and driver.h are used, so
+// the same cases run on every backend.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/colour.h"
+#include "platform/driver.h"
+#include "tests/platform/contract/recording_form.h"
+
+namespace prt::forms::contract {
+
+// The start-up window: every kind of control, a frame holding two of the
+// three option buttons, a disabled button, a three-character box and an
+// eight-byte code-page-932 box, and a menu.
+//   tab order: txtA 0, txtB 1, hsA 2, chkA 3, optA 4, optB 5, optC 6, cmdA 7,
+//              cmdOff 8 (disabled), lstA 9, txtName 10
+extern const FormSpec kTestSpec;
+// The modal dialog: txtD (designed text "designed"), chkD, cmdClose (the
+// cancel button; its Click closes the dialog).
+extern const FormSpec kDialogSpec;
+// A start-up window whose first tab index belongs to a disabled button and
+// whose table lists its text boxes out of tab order: txtLate 5, txtEarly 2.
+extern const FormSpec kFirstSpec;
+
+std::string Utf8(const std::filesystem::path& path);
+
+class ContractTest : public ::testing::Test {
+protected:
+    ContractTest();
+    ~ContractTest() override;
+
+    Toolkit& toolkit() { return backend_->toolkit(); }
+    UserDriver& driver() { return backend_->driver(); }
+    // Starts `main` as the start-up window and empties the log, so that a
+    // case's sequence holds only what the case did.
+    void StartMain();
+    // The log since the last call, which also empties it.
+    Log Take();
+    Form& mainWindow() { return mainForm->live(); }
+    Control& mainControl(std::string_view name) { return mainForm->control(name); }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<Backend> backend_;
+    Log log;
+    std::unique_ptr<RecordingForm> mainForm;
+    std::unique_ptr<RecordingForm> dialog;
+};
+
+}  // namespace prt::forms::contract

@@ -1,0 +1,111 @@
+// N5-N10 within one window: the order of focus notifications, what
+// FocusedControl says meanwhile, menus, clicks, the Tab cycle and the first
+// activation.
+#include "tests/platform/contract/contract_fixture.h"
+
+namespace prt::forms::contract {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+using FocusTest = ContractTest;
+
+TEST_F(FocusTest, StartUpLoadsWithNoFocusThenActivatesOnTheFirstEnabledTabStop) {
+    RecordingForm first(kFirstSpec, log, toolkit());
+    first.hooks["frmFirst.Load"] = [&] {
+        log.push_back(std::string("focused in Load: ") +
+                      (toolkit().FocusedControl(first.live()) ? "some" : "none"));
+    };
+    ASSERT_TRUE(toolkit().Start(first));
+    EXPECT_THAT(Take(), ElementsAre("frmFirst.Load", "focused in Load: none", "frmFirst.Activate",
+                                    "txtEarly.GotFocus focus=txtEarly"));
+    EXPECT_TRUE(first.live().visible());
+    EXPECT_EQ(driver().ActiveFormName(), "frmFirst");
+}
+
+TEST_F(FocusTest, LostFocusRunsFirstWithTheNewControlAlreadyFocused) {
+    StartMain();
+    ASSERT_EQ(driver().FocusedName(), "txtA");
+    driver().Press(Key::Tab);
+    driver().Click(mainWindow(), "hsA");
+    driver().Click(mainWindow(), "lblA");  // labels take no focus
+    driver().Click(mainWindow(), "cmdOff");  // nor do disabled controls, and they raise nothing
+    EXPECT_THAT(Take(), ElementsAre("txtA.LostFocus focus=txtB", "txtB.GotFocus focus=txtB",
+                                    "txtB.LostFocus focus=hsA", "hsA.GotFocus focus=hsA", "lblA.Click"));
+    EXPECT_EQ(driver().FocusedName(), "hsA");
+}
+
+TEST_F(FocusTest, AMenuChoiceMovesNoFocus) {
+    StartMain();
+    driver().Press(Key::Tab);
+    Take();
+    driver().ChooseMenu(mainWindow(), "mfPlain");
+    EXPECT_THAT(Take(), ElementsAre("mfPlain.Click focus=txtB"));
+    EXPECT_EQ(driver().FocusedName(), "txtB");
+}
+
+TEST_F(FocusTest, TabCycleSkipsDisabledControlsAndUnselectedOptions) {
+    StartMain();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 9; ++i) {
+        driver().Press(Key::Tab);
+        visited.push_back(driver().FocusedName());
+    }
+    EXPECT_THAT(visited, ElementsAreArray({"txtB", "hsA", "chkA", "optA", "optC", "cmdA", "lstA", "txtName",
+                                           "txtA"}));
+    driver().Press(Key::ShiftTab);
+    EXPECT_EQ(driver().FocusedName(), "txtName");
+
+    // Once optB is the frame's selected option, the cycle visits it instead.
+    driver().Click(mainWindow(), "optB");
+    driver().Press(Key::Tab);
+    EXPECT_EQ(driver().FocusedName(), "optC");
+    driver().Press(Key::ShiftTab);
+    driver().Press(Key::ShiftTab);
+    EXPECT_EQ(driver().FocusedName(), "chkA");
+}
+
+TEST_F(FocusTest, TabbingIntoATextBoxSelectsItsText) {
+    StartMain();
+    mainControl("txtB").setText(u"12");
+    driver().Press(Key::Tab);
+    driver().Type(u"9");
+    EXPECT_EQ(mainControl("txtB").text(), u"9");
+}
+
+TEST_F(FocusTest, ADisabledFocusedControlPassesTheFocusOnAsTabWould) {
+    StartMain();
+    mainForm->hooks["cmdA.Click"] = [this] { mainControl("cmdA").setEnabled(false); };
+    driver().Click(mainWindow(), "cmdA");
+    // cmdOff (tab index 8) is disabled too, so lstA is next.
+    EXPECT_THAT(Take(), ElementsAre("txtA.LostFocus focus=cmdA", "cmdA.GotFocus focus=cmdA", "cmdA.Click",
+                                    "cmdA.LostFocus focus=lstA", "lstA.GotFocus focus=lstA"));
+}
+
+TEST_F(FocusTest, EnterAndEscPressNoButtonWithoutACancelButton) {
+    StartMain();
+    driver().Click(mainWindow(), "cmdA");
+    Take();
+    driver().Press(Key::Enter);
+    driver().Press(Key::Escape);
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_EQ(driver().FocusedName(), "cmdA");
+}
+
+TEST_F(FocusTest, ClicksOnCheckBoxesAndOptionsFocusThenToggleThenClick) {
+    StartMain();
+    driver().Click(mainWindow(), "chkA");
+    driver().Click(mainWindow(), "chkA");
+    driver().Click(mainWindow(), "optB");
+    driver().Click(mainWindow(), "optB");  // already selected: stays selected
+    EXPECT_THAT(Take(), ElementsAre("txtA.LostFocus focus=chkA", "chkA.GotFocus focus=chkA", "chkA.Click=1",
+                                    "chkA.Click=0", "chkA.LostFocus focus=optB", "optB.GotFocus focus=optB",
+                                    "optB.Click=1", "optB.Click=1"));
+    EXPECT_EQ(mainControl("optA").value(), 0);
+    EXPECT_EQ(mainControl("optC").value(), 1) << "optC is in another container";
+}
+
+}  // namespace
+}  // namespace prt::forms::contract

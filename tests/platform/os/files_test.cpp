@@ -1,0 +1,219 @@
+// Reads that stop where they should, writes that replace files whole or
+// keep their tails, and what each does with things that are not files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "platform/os/os.h"
+#include "tests/platform/os/temp_folder.h"
+
+namespace prt::os {
+namespace {
+
+namespace fs = std::filesystem;
+using prt::testing::TempFolder;
+
+// A file of `size` bytes that holds `head` at its start, `tail` at its end
+// and holes (zeros) between, made without writing the zeros.
+void MakeSparse(const fs::path& p, std::uintmax_t size, const std::string& head, const std::string& tail) {
+    { std::ofstream(p, std::ios::binary) << head; }
+    fs::resize_file(p, size);
+    std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(size - tail.size()));
+    f << tail;
+}
+
+std::string ReadAt(const fs::path& p, std::uintmax_t at, std::size_t n) {
+    std::ifstream f(p, std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(at));
+    std::string s(n, '\0');
+    f.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(f.gcount()));
+    return s;
+}
+
+TEST(ReadFilePrefix, ReadsAtMostTheLimitAndTellsMissingFromFailed) {
+    TempFolder dir;
+    dir.Write("a", "0123456789");
+    fs::create_directory(dir / "folder");
+
+    auto whole = ReadFilePrefix(dir.Os("a"), 100);
+    EXPECT_EQ(whole.status, ReadStatus::Ok);
+    EXPECT_EQ(whole.bytes, "0123456789");
+    EXPECT_EQ(ReadFilePrefix(dir.Os("a"), 4).bytes, "0123");
+    EXPECT_EQ(ReadFilePrefix(dir.Os("missing"), 4).status, ReadStatus::Missing);
+    EXPECT_EQ(ReadFilePrefix(dir.Os("folder"), 4).status, ReadStatus::Failed);
+    EXPECT_EQ(ReadFilePrefix(dir.Os("no-such-folder") + kPathSeparator + u"x", 4).status, ReadStatus::Missing);
+    dir.Write("empty", "");
+    auto empty = ReadFilePrefix(dir.Os("empty"), 4);
+    EXPECT_EQ(empty.status, ReadStatus::Ok);
+    EXPECT_EQ(empty.bytes, "");
+}
+
+TEST(ReadFilePrefix, OfAHugeSparseFileReadsOnlyThePrefix) {
+    TempFolder dir;
+    MakeSparse(dir / "huge", 1ull << 30, "head", "tail");
+    auto r = ReadFilePrefix(dir.Os("huge"), 1 << 16);
+    ASSERT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(r.bytes.size(), 1u << 16);
+    EXPECT_EQ(r.bytes.substr(0, 4), "head");
+}
+
+TEST(ReadFileForUpdate, CreatesAMissingFileAndNeverTruncates) {
+    TempFolder dir;
+    auto created = ReadFileForUpdate(dir.Os("new"), 10);
+    EXPECT_EQ(created.status, ReadStatus::Ok);
+    EXPECT_EQ(created.bytes, "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "new"));
+
+    dir.Write("old", "abcdef");
+    EXPECT_EQ(ReadFileForUpdate(dir.Os("old"), 3).bytes, "abc");
+    EXPECT_EQ(dir.Read("old"), "abcdef");
+
+    fs::create_directory(dir / "folder");
+    EXPECT_EQ(ReadFileForUpdate(dir.Os("folder"), 3).status, ReadStatus::Failed);
+    EXPECT_EQ(ReadFileForUpdate(dir.Os("gone") + kPathSeparator + u"x", 3).status, ReadStatus::Failed);
+}
+
+TEST(ReplaceFile, WritesTheWholeFileAndLeavesNoTemporaryFile) {
+    TempFolder dir;
+    ASSERT_TRUE(ReplaceFile(dir.Os("f"), "first, longer content"));
+    ASSERT_TRUE(ReplaceFile(dir.Os("f"), "second"));
+    EXPECT_EQ(dir.Read("f"), "second");
+    ASSERT_TRUE(ReplaceFile(dir.Os("f"), ""));
+    EXPECT_EQ(dir.Read("f"), "");
+    EXPECT_EQ(dir.Listing(), "f");
+}
+
+TEST(ReplaceFile, RefusesWhatIsNotAFileAndTouchesNothing) {
+    TempFolder dir;
+    fs::create_directory(dir / "folder");
+    dir.Write("folder/inside", "x");
+    EXPECT_FALSE(ReplaceFile(dir.Os("folder"), "data"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_EQ(dir.Read("folder/inside"), "x");
+    EXPECT_FALSE(ReplaceFile(dir.Os("missing-folder") + kPathSeparator + u"f", "data"));
+    EXPECT_EQ(dir.Listing(), "folder");
+}
+
+#ifndef _WIN32
+TEST(ReplaceFile, KeepsPermissionsAndWritesThroughASymbolicLink) {
+    TempFolder dir;
+    dir.Write("real", "old");
+    fs::permissions(dir / "real", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(dir / "real", dir / "link");
+    ASSERT_TRUE(ReplaceFile(dir.Os("link"), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(dir.Read("real"), "new");
+    EXPECT_EQ(fs::status(dir / "real").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+TEST(ReplaceFileHead, KeepsTheOldBytesBehindAShorterHead) {
+    TempFolder dir;
+    dir.Write("f", "0123456789");
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("f"), "abc"));
+    EXPECT_EQ(dir.Read("f"), "abc3456789");
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("f"), "ABCDEFGHIJKLMN"));
+    EXPECT_EQ(dir.Read("f"), "ABCDEFGHIJKLMN");
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("new"), "xyz"));
+    EXPECT_EQ(dir.Read("new"), "xyz");
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("new"), ""));
+    EXPECT_EQ(dir.Read("new"), "xyz");
+    EXPECT_EQ(dir.Listing(), "f new");
+}
+
+TEST(ReplaceFileHead, StreamsTheTailOfAHugeSparseFile) {
+    TempFolder dir;
+    // Under Wine the tail is copied byte by byte through the Windows API;
+    // a smaller file keeps that run short and tests the same path.
+#ifdef _WIN32
+    const std::uintmax_t size = 64ull << 20;
+#else
+    const std::uintmax_t size = 1ull << 30;
+#endif
+    MakeSparse(dir / "huge", size, std::string(100, 'h'), "the end");
+    // Data in the middle too, between holes.
+    {
+        std::fstream f(dir / "huge", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(size / 2));
+        f << "middle";
+    }
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("huge"), "new head"));
+    EXPECT_EQ(fs::file_size(dir / "huge"), size);
+    EXPECT_EQ(ReadAt(dir / "huge", 0, 12), std::string("new head") + "hhhh");
+    EXPECT_EQ(ReadAt(dir / "huge", size / 2 - 2, 10), std::string(2, '\0') + "middle" + std::string(2, '\0'));
+    EXPECT_EQ(ReadAt(dir / "huge", size - 9, 9), std::string(2, '\0') + "the end");
+    EXPECT_EQ(dir.Listing(), "huge");
+}
+
+TEST(ReplaceFileHead, RefusesAFolderAndLeavesIt) {
+    TempFolder dir;
+    fs::create_directory(dir / "folder");
+    EXPECT_FALSE(ReplaceFileHead(dir.Os("folder"), "data"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_EQ(dir.Listing(), "folder");
+}
+
+TEST(CopyFileContents, CopiesByteForByteAndNeedsAReadableSource) {
+    TempFolder dir;
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);
+    dir.Write("from", bytes);
+    dir.Write("to", "old content that is longer than nothing");
+    ASSERT_TRUE(CopyFileContents(dir.Os("from"), dir.Os("to")));
+    EXPECT_EQ(dir.Read("to"), bytes);
+    dir.Write("empty", "");
+    ASSERT_TRUE(CopyFileContents(dir.Os("empty"), dir.Os("to")));
+    EXPECT_EQ(dir.Read("to"), "");
+
+    fs::create_directory(dir / "folder");
+    EXPECT_FALSE(CopyFileContents(dir.Os("missing"), dir.Os("to2")));
+    EXPECT_FALSE(CopyFileContents(dir.Os("folder"), dir.Os("to2")));
+    EXPECT_FALSE(CopyFileContents(dir.Os("from"), dir.Os("folder")));
+    EXPECT_EQ(dir.Listing(), "empty folder from to");
+}
+
+TEST(FileQueries, TellFilesFromFoldersAndNothing) {
+    TempFolder dir;
+    dir.Write("file", "x");
+    fs::create_directory(dir / "folder");
+    EXPECT_TRUE(IsOrdinaryFile(dir.Os("file")));
+    EXPECT_FALSE(IsOrdinaryFile(dir.Os("folder")));
+    EXPECT_FALSE(IsOrdinaryFile(dir.Os("missing")));
+    EXPECT_TRUE(PathExists(dir.Os("file")));
+    EXPECT_TRUE(PathExists(dir.Os("folder")));
+    EXPECT_FALSE(PathExists(dir.Os("missing")));
+}
+
+TEST(ExecutableFolder, IsTheFolderOfThisTestWithoutATrailingSeparator) {
+    Path folder = ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), kPathSeparator);
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "os_files_tests") || fs::exists(fs::path(folder) / "os_files_tests.exe"));
+}
+
+#ifdef _WIN32
+TEST(FileQueries, AHiddenOrSystemFileIsNoOrdinaryFileAndStaysSoWhenRewritten) {
+    TempFolder dir;
+    for (DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}}) {
+        dir.Write("f", "old");
+        std::wstring w = (dir / "f").wstring();
+        ASSERT_TRUE(::SetFileAttributesW(w.c_str(), attribute));
+        EXPECT_FALSE(IsOrdinaryFile(dir.Os("f")));
+        ASSERT_TRUE(ReplaceFile(dir.Os("f"), "new"));
+        EXPECT_EQ(dir.Read("f"), "new");
+        EXPECT_FALSE(IsOrdinaryFile(dir.Os("f"))) << "attribute " << attribute;
+        ::SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace prt::os

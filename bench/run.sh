@@ -88,7 +88,7 @@ echo "bench: Qt, $RUNS starts each ..." >&2
 compare minimal_qt "$work/qt-min/minimal_qt" minimal_qt "PRTintwise (Qt)" "$work/qt-ours/PRTintwise" "$TITLE" "$SETTLE_MS"
 
 if [ -f "$BUILD_WIN/PRTintwise.exe" ] && [ -f "$BUILD_WIN/bench/minimal_win32.exe" ] && command -v wine >/dev/null; then
-  export WINEPREFIX=${WINEPREFIX:-$root/$BUILD_WIN/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=${WINEPREFIX:-$(cd "$BUILD_WIN" && pwd)/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export LANG=ja_JP.UTF-8
   [ -f "$WINEPREFIX/system.reg" ] || { echo "bench: creating the Wine prefix" >&2; wineboot --init >/dev/null 2>&1 </dev/null; }
   # Wine's services stay up between starts, as on a desktop session.

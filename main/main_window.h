@@ -33,7 +33,6 @@ public:
 
     // The live window; valid between Attach and Detach.
     forms::Form& Live() { return *live_; }
-    bool IsLoaded() const { return live_ != nullptr; }
 
     // channel 0 = red, 1 = green, 2 = blue.
     Text ChannelText(int channel) const;

@@ -92,17 +92,17 @@ bool AcceptEdit(const ControlSpec& spec, TextView before, TextView after) {
     return length <= limit || length < Measure(spec, before);
 }
 
-Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLength, TextView pasted) {
+namespace {
+
+// The longest leading part of the paste's first line that fits beside
+// `kept` units of the box's text.
+Text FitBeside(const ControlSpec& spec, std::size_t kept, TextView pasted) {
     // A text box holds one line: a paste stops at its first line break, as the
     // single-line boxes of the target systems do.
     pasted = pasted.substr(0, std::min(pasted.find(u'\r'), pasted.find(u'\n')));
     if (!Storable(spec, pasted)) return {};
     if (spec.maxLength <= 0) return Text(pasted);
-    replacedLength = std::min(replacedLength, before.size());
     const std::size_t limit = static_cast<std::size_t>(spec.maxLength);
-    // Where the paste goes does not change the length, so the replaced part
-    // can be taken from the front.
-    const std::size_t kept = Measure(spec, before.substr(replacedLength));
     if (kept >= limit) return {};
     std::size_t room = limit - kept;
     std::size_t taken = 0;
@@ -117,6 +117,32 @@ Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLeng
         taken += n;
     }
     return Text(pasted.substr(0, taken));
+}
+
+}  // namespace
+
+Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedStart, std::size_t replacedLength,
+              TextView pasted) {
+    if (spec.maxLength <= 0) return FitBeside(spec, 0, pasted);
+    replacedStart = std::min(replacedStart, before.size());
+    replacedLength = std::min(replacedLength, before.size() - replacedStart);
+    const std::size_t kept = Measure(spec, before.substr(0, replacedStart)) +
+                             Measure(spec, before.substr(replacedStart + replacedLength));
+    return FitBeside(spec, kept, pasted);
+}
+
+Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLength, TextView pasted) {
+    // Where the replaced part stands is unknown: count what the cheapest
+    // such part would leave, so the result fits wherever it is.
+    if (spec.maxLength <= 0) return FitBeside(spec, 0, pasted);
+    replacedLength = std::min(replacedLength, before.size());
+    std::size_t kept = 0;
+    for (std::size_t start = 0; start + replacedLength <= before.size(); ++start) {
+        const std::size_t left = Measure(spec, before.substr(0, start)) +
+                                 Measure(spec, before.substr(start + replacedLength));
+        kept = std::max(kept, left);
+    }
+    return FitBeside(spec, kept, pasted);
 }
 
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name) {

@@ -203,9 +203,15 @@ double PixelsToTwips(int pixels, int dpi);
 
 // The one test of a user edit (N4): may `after` replace `before` in a box with
 // this spec? For a paste, FitPaste gives the part of `pasted` that fits when
-// inserted into `before` in place of `replacedLength` characters (possibly
-// empty; empty also when the paste holds a refused character).
+// inserted into `before` in place of the `replacedLength` characters (the
+// selection) from `replacedStart` (possibly empty; empty also when the
+// paste's first line holds a refused character). Without `replacedStart`
+// the fit holds wherever the selection stands; in a Cp932Bytes box with a
+// partial selection that may be less than would fit, so backends that know
+// the selection pass it.
 bool AcceptEdit(const ControlSpec& spec, TextView before, TextView after);
+Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedStart, std::size_t replacedLength,
+              TextView pasted);
 Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLength, TextView pasted);
 
 // Looks up an entry by name; nullptr when absent.
@@ -330,7 +336,9 @@ private:
 
 // A window as the rules define it: its layout and the wiring of its handlers.
 // The toolkit builds a live Form from Spec() each time the window is loaded
-// and calls Attach before Load runs; Detach follows when it is destroyed.
+// and calls Attach before Load runs; Detach follows when it is destroyed
+// after closing (a window still open when the toolkit itself goes is torn
+// down without Detach, so a FormClass may die before its toolkit).
 class FormClass {
 public:
     virtual ~FormClass() = default;

@@ -65,7 +65,7 @@ save_colour "#ff8c00" orange shoot
 save_colour "#3a7bd5" ocean
 
 activate "$main"
-keys Tab   # leaves the focus on the green box, as after typing a value
+keys End   # the red box has the focus; no selection in the picture
 shoot "$main" main-window
 
 keys alt+i

@@ -110,6 +110,13 @@ bool HasLineBreak(std::string_view s) {
            s.find('\0') != std::string_view::npos;
 }
 
+// Text appended behind a last line that has no line end would join it; a
+// lone CR there becomes CRLF rather than staying inside the line.
+void EndLastLine(std::string& out) {
+    if (out.empty() || out.back() == '\n') return;
+    out.append(out.back() == '\r' ? "\n" : "\r\n");
+}
+
 }  // namespace
 
 std::string ReadValue(std::string_view file, std::string_view section, std::string_view key) {
@@ -150,13 +157,13 @@ std::optional<std::string> WriteValue(std::string_view file, std::string_view se
     if (p.sectionFound) {
         const Line& after = lines[p.lastEntry];
         out.append(file.substr(0, after.end));
-        if (after.end == after.begin + after.content) out.append("\r\n");  // the file's last line had no end
+        EndLastLine(out);
         out.append(entry).append("\r\n");
         out.append(file.substr(after.end));
         return out;
     }
     out.append(file);
-    if (!file.empty() && file.back() != '\n') out.append("\r\n");
+    EndLastLine(out);
     out.append("[").append(section).append("]\r\n");
     out.append(entry).append("\r\n");
     return out;

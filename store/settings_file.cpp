@@ -86,7 +86,7 @@ std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_v
     if (file.status == os::ReadStatus::Ok && file.bytes.size() > kMaxFileBytes) return 0;
     auto updated = ini::WriteValue(file.bytes, section, key, *encoded);
     if (!updated) return 0;
-    return os::ReplaceFile(IniPath, *updated) ? 1 : 0;
+    return os::ReplaceWholeFile(IniPath, *updated) ? 1 : 0;
 }
 
 std::int16_t SettingsFile::WriteIniDefaults() {

@@ -52,8 +52,9 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
 // writing, else nothing is touched and the result is false. On failure the
 // temporary file is removed. The new file keeps the old one's permissions.
 
-// The whole file becomes `bytes`.
-bool ReplaceFile(const Path& path, std::string_view bytes);
+// The whole file becomes `bytes`. (Not "ReplaceFile": <windows.h> makes that
+// name a macro.)
+bool ReplaceWholeFile(const Path& path, std::string_view bytes);
 
 // The first head.size() bytes become `head`; whatever the old file held
 // behind them stays, byte for byte, so the file never gets shorter. The old

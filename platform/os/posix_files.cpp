@@ -235,7 +235,7 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes) {
     return r;
 }
 
-bool ReplaceFile(const Path& path, std::string_view bytes) {
+bool ReplaceWholeFile(const Path& path, std::string_view bytes) {
     return WriteReplacement(Native(path), bytes, -1);
 }
 

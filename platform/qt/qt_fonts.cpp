@@ -1,5 +1,5 @@
 #include <QFont>
-#include <QFontDatabase>
+#include <QStringList>
 
 #include "platform/forms.h"
 #include "platform/qt/qt_text.h"

@@ -32,7 +32,7 @@ protected:
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::ActivationChange) {
-            form_.applyOuterSize();
+            form_.frameMayHaveChanged();
             form_.toolkit().activationChanged(form_);
         }
     }
@@ -44,7 +44,7 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WinIdChange:
-            form_.applyOuterSize();
+            form_.frameMayHaveChanged();
             break;
         default:
             break;
@@ -105,7 +105,8 @@ QtForm::QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner)
     // The platform window now, so that the frame margins are known as early
     // as the window system can tell them.
     window_->winId();
-    if (!spec.centreOnOwner) window_->move(forms::TwipsToPixels(spec.left, px), forms::TwipsToPixels(spec.top, px));
+    knownExtra_ = frameExtra();
+    if (!spec.centreOnOwner) moveFrameTo({forms::TwipsToPixels(spec.left, px), forms::TwipsToPixels(spec.top, px)});
 }
 
 QtForm::~QtForm() {
@@ -254,12 +255,31 @@ double QtForm::height() const { return ReadBack(heightTwips_, window_->frameGeom
 
 void QtForm::setLeft(double twips) {
     leftTwips_ = twips;
-    window_->move(forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi()), window_->frameGeometry().y());
+    moveFrameTo({forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi()), window_->frameGeometry().y()});
 }
 
 void QtForm::setTop(double twips) {
     topTwips_ = twips;
-    window_->move(window_->frameGeometry().x(), forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi()));
+    moveFrameTo({window_->frameGeometry().x(), forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi())});
+}
+
+void QtForm::moveFrameTo(QPoint topLeft) {
+    framePlace_ = topLeft;
+    placeAsked_ = true;
+    window_->move(topLeft);
+}
+
+void QtForm::frameMayHaveChanged() {
+    if (!window_ || applying_) return;
+    const QSize extra = frameExtra();
+    if (extra == knownExtra_) return;
+    // Until the window manager has framed the window, Qt places the client
+    // area where the frame was asked for; now both can be set right.
+    knownExtra_ = extra;
+    applying_ = true;
+    applyOuterSize();
+    if (placeAsked_ && window_->frameGeometry().topLeft() != framePlace_) window_->move(framePlace_);
+    applying_ = false;
 }
 
 void QtForm::setSize(double widthTwips, double heightTwips) {
@@ -269,15 +289,12 @@ void QtForm::setSize(double widthTwips, double heightTwips) {
 }
 
 void QtForm::applyOuterSize() {
-    if (!window_ || widthTwips_ < 0 || applyingSize_) return;
+    if (!window_ || widthTwips_ < 0) return;
     const int px = dpi();
     const QSize outer(forms::TwipsToPixels(static_cast<int>(std::lround(widthTwips_)), px),
                       forms::TwipsToPixels(static_cast<int>(std::lround(heightTwips_)), px));
     const QSize inner = (outer - frameExtra()).expandedTo(QSize(1, 1));
-    if (inner == window_->size()) return;
-    applyingSize_ = true;
-    window_->setFixedSize(inner);
-    applyingSize_ = false;
+    if (inner != window_->size()) window_->setFixedSize(inner);
 }
 
 void QtForm::centreOnOwner() {
@@ -287,8 +304,8 @@ void QtForm::centreOnOwner() {
     // Before the window manager has framed this window its margins are
     // unknown; the owner's are the best guess for a window of the same kind.
     if (frame == window_->size()) frame += owner_->frameExtra();
-    window_->move(ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2,
-                  ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2);
+    moveFrameTo({ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2,
+                 ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2});
 }
 
 bool QtForm::visible() const { return window_->isVisible(); }

@@ -61,9 +61,10 @@ public:
     bool notifyUnload() { return raiseUnload(); }
     void notifyMenu(std::string_view entry) { raiseMenu(entry); }
 
-    // Applies the outer size asked for once the frame's margins are known
-    // (they are not before the window manager has framed the window).
-    void applyOuterSize();
+    // The window manager has framed the window, or may have: once the frame's
+    // margins are known (they are not before it is mapped), the outer size
+    // and place asked for are applied again, measured on the real frame.
+    void frameMayHaveChanged();
     // Centres the outer frame on the owner's outer frame.
     void centreOnOwner();
 
@@ -91,7 +92,12 @@ private:
     // What the rules set, in twips: read back as set while the window still
     // stands where that value puts it.
     double leftTwips_ = -1, topTwips_ = -1, widthTwips_ = -1, heightTwips_ = -1;
-    bool applyingSize_ = false;
+    void applyOuterSize();
+    void moveFrameTo(QPoint topLeft);
+    QPoint framePlace_{-1, -1};  // the outer frame's place asked for, pixels
+    bool placeAsked_ = false;
+    QSize knownExtra_{-1, -1};
+    bool applying_ = false;
 };
 
 }  // namespace prt::qtk

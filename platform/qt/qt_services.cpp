@@ -48,12 +48,11 @@ forms::ScreenTwips QtToolkit::ScreenSize() {
 }
 
 bool QtToolkit::PreviousInstanceRunning() {
-    // Asked once; the lock is then held until the program ends.
-    if (lockState_ < 0) {
-        lock_ = os::AcquireInstanceLock(ProgramFolder());
-        lockState_ = lock_ ? 0 : 1;
-    }
-    return lockState_ == 1;
+    // Once taken, the lock is held until the program ends; asking again
+    // does not find this copy itself.
+    if (lock_) return false;
+    lock_ = os::AcquireInstanceLock(ProgramFolder());
+    return lock_ == nullptr;
 }
 
 forms::Text QtToolkit::ProgramFolder() {

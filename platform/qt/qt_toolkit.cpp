@@ -6,10 +6,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_style.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
@@ -41,7 +43,8 @@ QtToolkit::~QtToolkit() {
     QObject::disconnect(qApp, nullptr, &anchor_, nullptr);
     hooks_ = nullptr;
     focused_ = nullptr;
-    if (main_ && main_->formClass && !ended_) main_->formClass->Detach();
+    // No Detach here: the window's class may be gone already (tests keep it
+    // on the stack), and nothing runs on the window after this point.
     main_.reset();
 }
 
@@ -66,7 +69,6 @@ bool QtToolkit::Start(forms::FormClass& startup) {
     }
     // N10: shown and activated now, unless Load showed it already.
     if (!main_->visible()) showAndActivate(*main_);
-    if (options_.waitForStartActivation) activateAndWait(main_->window(), 5000);
     return !ended_;
 }
 
@@ -149,12 +151,17 @@ void QtToolkit::activationChanged(QtForm& form) {
     if (first && !window->focusWidget()) {
         if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::ActiveWindowFocusReason);
     }
-    if (first && hooks_ && &form != main_.get()) {
-        QPointer<QWidget> alive(window);
-        QTimer::singleShot(0, &anchor_, [this, alive, &form] {
-            if (alive && hooks_ && !form.closed) hooks_->modalFormActive(form);
-        });
-    }
+    // The test driver's script for a modal window runs in the window's own
+    // loop, once it is up and active.
+    if (first && form.loop) announceModal(form);
+}
+
+void QtToolkit::announceModal(QtForm& form) {
+    if (!hooks_) return;
+    QPointer<QWidget> alive(form.window());
+    QTimer::singleShot(0, &anchor_, [this, alive, &form] {
+        if (alive && hooks_ && !form.closed) hooks_->modalFormActive(form);
+    });
 }
 
 void QtToolkit::messageBoxActivated(QMessageBox& box) {
@@ -181,9 +188,12 @@ void QtToolkit::showAndActivate(QtForm& form) {
         if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::OtherFocusReason);
     }
     window->show();
-    window->raise();
-    window->activateWindow();
-    form.applyOuterSize();
+    // The offscreen platform has no stacking and says so on every call.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+    form.frameMayHaveChanged();
+    // X11 activates asynchronously; the forms layer promises Activate and
+    // the first GotFocus before the call returns.
+    activateAndWait(window, 3000);
 }
 
 bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
@@ -196,7 +206,7 @@ bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (QApplication::activeWindow() == window) loop.quit();
+        if (QApplication::activeWindow() == window || !window->isVisible()) loop.quit();
     });
     QElapsedTimer clock;
     clock.start();
@@ -220,8 +230,11 @@ void QtToolkit::ShowModal(forms::FormClass& formClass) {
     if (!form->closed && !ended_) {
         form->centreOnOwner();
         if (!form->visible()) showAndActivate(*form);
+        // Framed now: centred again on the real frames.
+        form->centreOnOwner();
         QEventLoop loop;
         form->loop = &loop;
+        if (form->everActive) announceModal(*form);
         if (!form->closed) loop.exec();
         form->loop = nullptr;
     }

@@ -13,10 +13,6 @@ namespace prt::qtk {
 struct QtToolkitOptions {
     // Empty: the folder of the running executable.
     std::u16string programFolder;
-    // Tests on a real X server: Start() waits (bounded) until the start-up
-    // window is really active, so that a test's first step finds the focus
-    // where a user would find it. The program itself lets Run() do that.
-    bool waitForStartActivation = false;
 };
 
 // A QApplication must exist. Installs the Fusion style, the font

@@ -86,13 +86,17 @@ public:
     // up, else the innermost modal form, else the main window when shown.
     QWidget* expectedActiveWindow() const;
     QtForm* topForm() const;
-    // Shows a window and asks for its activation.
+    // Closes a window whose Unload refused, for a test that must go on.
+    void forceClose(QtForm& form) { if (!form.closed) finishClose(form); }
+    // Shows a window and activates it; returns once the window system has
+    // made it active (bounded), so that Activate and GotFocus have run.
     void showAndActivate(QtForm& form);
     // Activates a window and waits (bounded) until the window system agrees.
     bool activateAndWait(QWidget* window, int timeoutMs);
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
+    void announceModal(QtForm& form);
     void finishClose(QtForm& form);
     void destroyForm(std::unique_ptr<QtForm>& form);
 
@@ -107,7 +111,6 @@ private:
     QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
     std::unique_ptr<os::InstanceLock> lock_;
-    int lockState_ = -1;  // -1 not asked yet, 0 ours, 1 another copy runs
     bool ended_ = false;
     bool starting_ = false;
     QEventLoop* runLoop_ = nullptr;

@@ -39,6 +39,17 @@ public:
     Colour DrawnColour(Form& form, std::string_view control) override;
 
 private:
+    // One user action: closed windows are freed when the outermost one ends,
+    // and an EndProgram inside it (which has already ended the program)
+    // stops here.
+    template <class Body>
+    void Act(Body&& body) {
+        SimToolkit::ActionScope scope(toolkit_);
+        try {
+            body();
+        } catch (const EndProgramSignal&) {
+        }
+    }
     // The active window, when `form` is it and the program runs.
     SimForm* ActiveTarget(Form& form, const char* action);
     // A control of the active window `form`, of `kind` when given, enabled.

@@ -61,7 +61,6 @@ public:
     bool visible_ = false;
     bool closing_ = false;  // its Unload is running
     bool closed_ = false;   // unloaded; destroyed when the toolkit is done with it
-    bool blocked_ = false;  // a modal window of its own is in front
     bool topMost_ = false;
     bool everActive_ = false;
     SimControl* focus_ = nullptr;  // kept while the window is inactive

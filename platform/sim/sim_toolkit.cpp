@@ -51,7 +51,9 @@ SimToolkit::~SimToolkit() {
         Fail(std::to_string(answers_.size()) + " scripted message answer(s) were never used");
     if (!modalScripts_.empty())
         Fail(std::to_string(modalScripts_.size()) + " modal script(s) were never used");
-    if (mainClass_ != nullptr && !ended_) mainClass_->Detach();
+    // A window still open goes with the toolkit without a Detach: its
+    // FormClass may already be gone (a test's local window, a Program
+    // destroyed first), and no rule may run during the teardown.
 }
 
 void SimToolkit::Fail(const std::string& message) {

@@ -112,8 +112,10 @@ void SimToolkit::ShowModal(FormClass& formClass) {
     form.notifyLoad();
     if (form.closed_ || ended_) return;
     CentreOnOwner(form, owner);
-    if (owner) owner->blocked_ = true;
     if (!form.visible_) ShowAndActivate(form);
+    // A window that closed itself as it came up (in Activate) has nothing
+    // left for a script to do.
+    if (form.closed_ || ended_) return;
     RunModalScript(form);
 }
 
@@ -126,7 +128,7 @@ void SimToolkit::RunModalScript(SimForm& form) {
         modalScripts_.pop_front();
         ActionScope scope(*this);
         script(form);
-        if (!form.closed_) Fail("the script of modal window " + name + " left it open; closing it");
+        if (!form.closed_ && !ended_) Fail("the script of modal window " + name + " left it open; closing it");
     }
     if (form.closed_ || ended_) return;
     CloseForm(form);
@@ -144,7 +146,6 @@ void SimToolkit::FinishModal(SimForm& form, SimForm* owner) {
     if (active_ == &form) Deactivate(form);
     modals_.erase(std::remove(modals_.begin(), modals_.end(), &form), modals_.end());
     if (!owner) return;
-    owner->blocked_ = false;
     // N11: the owner is active again, with the focus back where it was.
     if (!ended_ && owner->visible_ && !owner->closed_ && active_ == nullptr && messageDepth_ == 0)
         Activate(*owner);

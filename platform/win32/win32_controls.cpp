@@ -36,7 +36,7 @@ ClassAndStyle WindowKind(const forms::ControlSpec& c) {
     switch (c.kind) {
     case Kind::Label:
         // No prefix: an "&" in a caption is shown, never taken as an access key.
-        return {L"STATIC", SS_NOPREFIX | AlignStyle(c) | (c.link ? SS_NOTIFY : 0u), 0};
+        return {L"STATIC", SS_NOPREFIX | SS_NOTIFY | AlignStyle(c), 0};
     case Kind::TextBox:
         return {L"EDIT", ES_AUTOHSCROLL | AlignStyle(c), WS_EX_CLIENTEDGE};
     case Kind::Slider:
@@ -204,7 +204,7 @@ void Win32Control::OnCommand(int code) {
         raiseClick();
         return;
     case Kind::Label:
-        if (code == STN_CLICKED && spec().link && !Quiet()) raiseClick();
+        if (code == STN_CLICKED && !Quiet()) raiseClick();
         return;
     case Kind::ListBox:
         if (code == LBN_SELCHANGE && !Quiet()) raiseChange();

@@ -98,6 +98,7 @@ private:
     int userEditing_ = 0;    // inside a wrapped user edit
     int restoring_ = 0;      // putting a refused edit back
     bool pressed_ = false;   // picture box: button down inside it
+    wchar_t pendingHigh_ = 0;  // text box: first half of a surrogate pair typed
 };
 
 class Win32Form final : public forms::Form {

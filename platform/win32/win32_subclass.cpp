@@ -61,6 +61,19 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
             case 0x08:
                 return UserEdit(msg, wParam, lParam);
             default:
+                // A character beyond the BMP comes as two WM_CHARs; it is one
+                // edit, checked whole.
+                if (wParam >= 0xD800 && wParam <= 0xDBFF) {
+                    pendingHigh_ = static_cast<wchar_t>(wParam);
+                    return 0;
+                }
+                if (wParam >= 0xDC00 && wParam <= 0xDFFF) {
+                    if (!pendingHigh_) return 0;
+                    const wchar_t pair[3] = {pendingHigh_, static_cast<wchar_t>(wParam), 0};
+                    pendingHigh_ = 0;
+                    return UserEdit(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pair));
+                }
+                pendingHigh_ = 0;
                 // Enter, Esc and other control characters type nothing.
                 if (wParam < 0x20 || wParam == 0x7F) return 0;
                 return UserEdit(msg, wParam, lParam);

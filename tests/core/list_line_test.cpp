@@ -15,7 +15,7 @@ Text Repeat(const Text& t, int n) {
     return r;
 }
 
-TEST(FormatListLine, MatchesTheWorkedExamples) {
+TEST(FormatListLine, MatchesTheKnownLines) {
     EXPECT_EQ(FormatListLine(u"sky", 135, 206, 235),
               u"\uFF53\uFF4B\uFF59" + Repeat(kIdeoSpace, 6) + u" 135 206 235 #87CEEB");
     EXPECT_EQ(FormatListLine(u"abcdefghij", 0, 0, 0),

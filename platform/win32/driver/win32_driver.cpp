@@ -1,0 +1,551 @@
+#include "platform/win32/driver/win32_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/win32/win32_text.h"
+
+namespace prt::win32 {
+
+namespace {
+
+constexpr UINT kMsgAnswerBox = WM_APP + 10;
+constexpr UINT kMsgModalScript = WM_APP + 11;
+constexpr wchar_t kDriverClass[] = L"PRTintwiseTestDriver";
+
+Win32Driver* current = nullptr;
+
+bool IsBox(HWND hwnd) {
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    return std::wstring_view(cls) == L"#32770";
+}
+
+std::wstring TextOf(HWND hwnd) {
+    const int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), n + 1)));
+    return text;
+}
+
+// The icon a message box shows, told apart by the shared system icons that
+// MessageBoxW loads.
+forms::MessageKind BoxKind(HWND box) {
+    if (GetDlgItem(box, IDYES)) return forms::MessageKind::Question;
+    HICON error = LoadIconW(nullptr, IDI_HAND);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (std::wstring_view(cls) != L"Static" && std::wstring_view(cls) != L"STATIC") continue;
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+        auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        return icon == error ? forms::MessageKind::Critical : forms::MessageKind::Information;
+    }
+    return forms::MessageKind::Information;
+}
+
+LPARAM KeyLParam(WPARAM vk, bool up) {
+    const UINT scan = MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
+    bool extended = false;
+    switch (vk) {
+    case VK_DELETE: case VK_INSERT: case VK_HOME: case VK_END: case VK_LEFT: case VK_RIGHT:
+    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
+        extended = true;
+        break;
+    default:
+        break;
+    }
+    LPARAM l = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16) | (extended ? (1 << 24) : 0);
+    if (up) l |= (static_cast<LPARAM>(1) << 30) | (static_cast<LPARAM>(1) << 31);
+    return l;
+}
+
+LPARAM Point(POINT p) { return MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)); }
+
+}  // namespace
+
+Win32Driver::Win32Driver(Win32Toolkit& toolkit) : toolkit_(toolkit) {
+    current = this;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &Win32Driver::WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kDriverClass;
+        RegisterClassExW(&wc);
+    }
+    window_ = CreateWindowExW(0, kDriverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+    cbt_ = SetWindowsHookExW(WH_CBT, &Win32Driver::CbtHook, nullptr, GetCurrentThreadId());
+    call_ = SetWindowsHookExW(WH_CALLWNDPROC, &Win32Driver::CallHook, nullptr, GetCurrentThreadId());
+    toolkit_.SetShellExecute(&Win32Driver::RecordShellExecute);
+}
+
+Win32Driver::~Win32Driver() {
+    if (!answers_.empty()) ADD_FAILURE() << answers_.size() << " scripted message answer(s) were never used";
+    if (!scripts_.empty()) ADD_FAILURE() << scripts_.size() << " modal script(s) were never used";
+    if (cbt_) UnhookWindowsHookEx(cbt_);
+    if (call_) UnhookWindowsHookEx(call_);
+    if (window_) DestroyWindow(window_);
+    if (current == this) current = nullptr;
+}
+
+HINSTANCE WINAPI Win32Driver::RecordShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR params,
+                                                 LPCWSTR dir, INT show) {
+    EXPECT_EQ(owner, GetDesktopWindow());
+    EXPECT_TRUE(verb && std::wstring_view(verb) == L"open");
+    EXPECT_EQ(params, nullptr);
+    EXPECT_TRUE(dir && std::wstring_view(dir).empty());
+    EXPECT_EQ(show, SW_SHOW);
+    if (current) current->lastAddress_ = FromWide(file ? file : L"");
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33));
+}
+
+// --- Seeing boxes and forms come up -------------------------------------------
+
+LRESULT CALLBACK Win32Driver::CbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (current && code == HCBT_ACTIVATE) {
+        HWND hwnd = reinterpret_cast<HWND>(wParam);
+        if (IsBox(hwnd))
+            current->OnBoxActivated(hwnd);
+        else
+            current->OnFormActivated(hwnd);
+    } else if (current && code == HCBT_DESTROYWND) {
+        current->boxesSeen_.erase(reinterpret_cast<HWND>(wParam));
+        current->modalsSeen_.erase(reinterpret_cast<HWND>(wParam));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void Win32Driver::OnBoxActivated(HWND box) {
+    if (!boxesSeen_.insert(box).second) return;
+    // Answered from the box's own loop, once it runs.
+    PostMessageW(window_, kMsgAnswerBox, reinterpret_cast<WPARAM>(box), 0);
+}
+
+void Win32Driver::AnswerBox(HWND box) {
+    if (!IsWindow(box)) return;
+    wchar_t text[2048] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 2048);
+    const forms::MessageKind kind = BoxKind(box);
+    messages_.push_back({FromWide(text), kind, FromWide(TextOf(box))});
+    forms::Answer answer = kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    if (answers_.empty()) {
+        ADD_FAILURE() << "a message box came up with no answer scripted";
+    } else {
+        answer = answers_.front();
+        answers_.pop_front();
+        if (kind == forms::MessageKind::Question && answer == forms::Answer::Ok) {
+            ADD_FAILURE() << "a question was scripted to be answered Ok";
+            answer = forms::Answer::No;
+        }
+    }
+    if (answer == forms::Answer::No && kind == forms::MessageKind::Question) {
+        PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
+        return;
+    }
+    // Enter: the box's own dialog manager presses its default button.
+    HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != box) focus = box;
+    PostMessageW(focus, WM_KEYDOWN, VK_RETURN, KeyLParam(VK_RETURN, false));
+    PostMessageW(focus, WM_KEYUP, VK_RETURN, KeyLParam(VK_RETURN, true));
+}
+
+void Win32Driver::OnFormActivated(HWND hwnd) {
+    Win32Form* form = toolkit_.FormOf(hwnd);
+    if (!form || form->owner() == nullptr) return;  // the start-up form runs no script
+    if (!modalsSeen_.insert(hwnd).second) return;
+    PostMessageW(window_, kMsgModalScript, reinterpret_cast<WPARAM>(hwnd), 0);
+}
+
+void Win32Driver::RunModalScript(HWND hwnd) {
+    Win32Form* form = toolkit_.FormOf(hwnd);
+    if (!form || form->closing()) return;
+    if (scripts_.empty()) {
+        ADD_FAILURE() << "form " << form->name() << " came up with no script; closing it";
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    auto script = std::move(scripts_.front());
+    scripts_.pop_front();
+    script(*form);
+    if (toolkit_.FormOf(hwnd) == form && !form->closing()) {
+        ADD_FAILURE() << "the script of form " << form->name() << " left it open; closing it";
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
+LRESULT CALLBACK Win32Driver::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (current && msg == kMsgAnswerBox) {
+        current->AnswerBox(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    if (current && msg == kMsgModalScript) {
+        current->RunModalScript(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The menu loop says it is idle (WM_ENTERIDLE) each time it waits for input:
+// the next key goes in then, as a user's would.
+LRESULT CALLBACK Win32Driver::CallHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (current && code == HC_ACTION) {
+        const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && !current->menuKeys_.empty()) {
+            const WPARAM vk = current->menuKeys_.front();
+            current->menuKeys_.pop_front();
+            current->PostKey(current->menuOwner_, vk);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// --- The loop ------------------------------------------------------------------
+
+void Win32Driver::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;  // the program has ended; nothing runs Run() here
+        toolkit_.DispatchOne(msg);
+    }
+}
+
+void Win32Driver::PostKey(HWND target, WPARAM vk) {
+    PostMessageW(target, WM_KEYDOWN, vk, KeyLParam(vk, false));
+    PostMessageW(target, WM_KEYUP, vk, KeyLParam(vk, true));
+}
+
+void Win32Driver::Key(WPARAM vk, bool shift, bool ctrl) {
+    BYTE saved[256], state[256];
+    GetKeyboardState(saved);
+    std::copy(std::begin(saved), std::end(saved), std::begin(state));
+    if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+    if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    SetKeyboardState(state);
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    PostKey(target, vk);
+    Pump();
+    SetKeyboardState(saved);
+}
+
+Win32Form* Win32Driver::Target(forms::Form& form, const char* action) {
+    if (toolkit_.Ended()) {
+        ADD_FAILURE() << action << " after the program has ended";
+        return nullptr;
+    }
+    auto* target = dynamic_cast<Win32Form*>(&form);
+    if (!target || !target->hwnd() || GetActiveWindow() != target->hwnd()) {
+        Win32Form* active = toolkit_.ActiveForm();
+        ADD_FAILURE() << action << " on a window that is not the active one (active: "
+                      << (active ? std::string(active->name()) : std::string("none")) << ")";
+        return nullptr;
+    }
+    return target;
+}
+
+Win32Control* Win32Driver::Reach(forms::Form& form, std::string_view name, const char* action) {
+    Win32Form* target = Target(form, action);
+    if (!target) return nullptr;
+    Win32Control* control = target->FindByName(name);
+    if (!control) {
+        ADD_FAILURE() << action << ": " << target->name() << " has no control " << name;
+        return nullptr;
+    }
+    // The mouse does nothing on a disabled control.
+    return IsWindowEnabled(control->hwnd()) ? control : nullptr;
+}
+
+// --- Keyboard ----------------------------------------------------------------------
+
+void Win32Driver::Type(forms::TextView characters) {
+    for (char16_t c : characters) {
+        if (c < 0x20 || c == 0x7F) {
+            ADD_FAILURE() << "Type: a control character is a key; use Press";
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (toolkit_.Ended()) return;
+        HWND focus = GetFocus();
+        if (!focus) {
+            ADD_FAILURE() << "Type with no focused control in an active window";
+            return;
+        }
+        PostMessageW(focus, WM_CHAR, characters[i], 1);
+        // A surrogate pair is one keystroke: both halves go before the loop runs.
+        const bool high = characters[i] >= 0xD800 && characters[i] <= 0xDBFF;
+        if (high && i + 1 < characters.size()) PostMessageW(focus, WM_CHAR, characters[++i], 1);
+        Pump();
+    }
+}
+
+void Win32Driver::Press(forms::Key key) {
+    if (toolkit_.Ended()) {
+        ADD_FAILURE() << "Press after the program has ended";
+        return;
+    }
+    switch (key) {
+    case forms::Key::Tab: Key(VK_TAB); return;
+    case forms::Key::ShiftTab: Key(VK_TAB, true); return;
+    case forms::Key::Enter: Key(VK_RETURN); return;
+    case forms::Key::Escape: Key(VK_ESCAPE); return;
+    case forms::Key::Backspace: Key(VK_BACK); return;
+    case forms::Key::Delete: Key(VK_DELETE); return;
+    case forms::Key::Home: Key(VK_HOME); return;
+    case forms::Key::End: Key(VK_END); return;
+    case forms::Key::Left: Key(VK_LEFT); return;
+    case forms::Key::Right: Key(VK_RIGHT); return;
+    case forms::Key::SelectAll: Key('A', false, true); return;
+    }
+}
+
+void Win32Driver::Paste(const forms::Text& text) {
+    SetClipboardText(nullptr, text);
+    Win32Form* active = toolkit_.ActiveForm();
+    Win32Control* box = active ? active->FindByHwnd(GetFocus()) : nullptr;
+    if (!box || box->kind() != forms::Kind::TextBox) {
+        ADD_FAILURE() << "Paste: the focused control is not a text box";
+        return;
+    }
+    Key('V', false, true);
+}
+
+// --- Mouse -------------------------------------------------------------------------
+
+void Win32Driver::PressAndRelease(HWND target, POINT down, POINT up, bool viaTrackingLoop,
+                                  const std::vector<POINT>& moves) {
+    if (viaTrackingLoop) {
+        // Scroll bars track the mouse in a loop of their own inside
+        // WM_LBUTTONDOWN: what follows the press must already be queued.
+        for (POINT p : moves) PostMessageW(target, WM_MOUSEMOVE, MK_LBUTTON, Point(p));
+        PostMessageW(target, WM_LBUTTONUP, 0, Point(up));
+        SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, Point(down));
+    } else {
+        PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, Point(down));
+        for (POINT p : moves) PostMessageW(target, WM_MOUSEMOVE, MK_LBUTTON, Point(p));
+        PostMessageW(target, WM_LBUTTONUP, 0, Point(up));
+    }
+    Pump();
+}
+
+void Win32Driver::Click(forms::Form& form, std::string_view name) {
+    Win32Control* control = Reach(form, name, "Click");
+    if (!control || control->kind() == forms::Kind::Frame) return;
+    RECT r;
+    GetClientRect(control->hwnd(), &r);
+    POINT p{r.right / 2, r.bottom / 2};
+    switch (control->kind()) {
+    case forms::Kind::TextBox:
+        p.x = std::max<LONG>(0, r.right - 2);  // past the text: the caret goes to its end
+        break;
+    case forms::Kind::Slider: {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof(info);
+        GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
+        p.x = (info.xyThumbTop + info.xyThumbBottom) / 2;  // on the thumb: no move
+        PressAndRelease(control->hwnd(), p, p, true);
+        return;
+    }
+    default:
+        break;
+    }
+    PressAndRelease(control->hwnd(), p, p, false);
+}
+
+void Win32Driver::ClickSliderArrow(forms::Form& form, std::string_view slider, int direction) {
+    Win32Control* control = Reach(form, slider, "ClickSliderArrow");
+    if (!control) return;
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
+    RECT r;
+    GetClientRect(control->hwnd(), &r);
+    const int arrow = info.dxyLineButton;
+    POINT p{direction < 0 ? arrow / 2 : r.right - arrow / 2 - 1, r.bottom / 2};
+    PressAndRelease(control->hwnd(), p, p, true);
+}
+
+void Win32Driver::ClickSliderTrack(forms::Form& form, std::string_view slider, int direction) {
+    Win32Control* control = Reach(form, slider, "ClickSliderTrack");
+    if (!control) return;
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
+    RECT r;
+    GetClientRect(control->hwnd(), &r);
+    const int arrow = info.dxyLineButton;
+    const int from = direction < 0 ? arrow : info.xyThumbBottom;
+    const int to = direction < 0 ? info.xyThumbTop : r.right - arrow;
+    if (to - from < 2) {
+        // No track on that side of the thumb: the press lands on the thumb
+        // or the arrow's edge, as a user's would, and moves nothing.
+        return;
+    }
+    POINT p{(from + to) / 2, r.bottom / 2};
+    PressAndRelease(control->hwnd(), p, p, true);
+}
+
+void Win32Driver::DragSliderThumb(forms::Form& form, std::string_view slider, int value) {
+    Win32Control* control = Reach(form, slider, "DragSliderThumb");
+    if (!control) return;
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
+    RECT r;
+    GetClientRect(control->hwnd(), &r);
+    const int arrow = info.dxyLineButton;
+    const int thumb = info.xyThumbBottom - info.xyThumbTop;
+    const int pixels = r.right - 2 * arrow - thumb;
+    const int min = control->spec().min, range = control->spec().max - control->spec().min;
+    // The thumb's left edge that the control turns into `value` (it maps
+    // pixels to values with MulDiv), or the nearest one.
+    int bestTop = info.xyThumbTop, bestDistance = INT_MAX;
+    for (int t = 0; pixels > 0 && t <= pixels; ++t) {
+        const int v = min + MulDiv(t, range, pixels);
+        const int distance = std::abs(v - value);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            bestTop = arrow + t;
+        }
+    }
+    POINT down{(info.xyThumbTop + info.xyThumbBottom) / 2, r.bottom / 2};
+    POINT up{down.x + (bestTop - info.xyThumbTop), down.y};
+    POINT middle{(down.x + up.x) / 2, down.y};
+    PressAndRelease(control->hwnd(), down, up, true, {middle, up});
+}
+
+void Win32Driver::ClickListLine(forms::Form& form, std::string_view list, int index) {
+    Win32Control* control = Reach(form, list, "ClickListLine");
+    if (!control) return;
+    const auto count = SendMessageW(control->hwnd(), LB_GETCOUNT, 0, 0);
+    if (index < 0 || index >= count) {
+        ADD_FAILURE() << "ClickListLine: " << list << " has no line " << index;
+        return;
+    }
+    // A user scrolls the line into view first.
+    RECT client, item;
+    GetClientRect(control->hwnd(), &client);
+    SendMessageW(control->hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    if (item.top < 0 || item.bottom > client.bottom) {
+        SendMessageW(control->hwnd(), LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+        SendMessageW(control->hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    PressAndRelease(control->hwnd(), p, p, false);
+}
+
+// --- Menus and the close box ----------------------------------------------------------
+
+std::vector<WPARAM> Win32Driver::MenuKeys(forms::Form& form, std::string_view entry) const {
+    // From the first entry of the menu bar (where Alt puts the selection):
+    // right to the drop-down, down into it to the entry, Enter.
+    const auto& menus = form.spec().menus;
+    const forms::MenuSpec* target = nullptr;
+    for (const auto& m : menus)
+        if (m.name == entry) target = &m;
+    if (!target || target->caption == u"-") return {};
+    const std::string_view top = target->parent.empty() ? target->name : target->parent;
+    int topIndex = 0;
+    for (const auto& m : menus) {
+        if (!m.parent.empty()) continue;
+        if (m.name == top) break;
+        ++topIndex;
+    }
+    std::vector<WPARAM> keys(static_cast<std::size_t>(topIndex), VK_RIGHT);
+    if (!target->parent.empty()) {
+        keys.push_back(VK_DOWN);  // opens the drop-down on its first entry
+        for (const auto& m : menus) {
+            if (m.parent != target->parent || m.caption == u"-") continue;
+            if (&m == target) break;
+            keys.push_back(VK_DOWN);
+        }
+    }
+    keys.push_back(VK_RETURN);
+    return keys;
+}
+
+void Win32Driver::ChooseMenu(forms::Form& form, std::string_view entry) {
+    Win32Form* target = Target(form, "ChooseMenu");
+    if (!target) return;
+    auto keys = MenuKeys(form, entry);
+    if (keys.empty()) {
+        ADD_FAILURE() << "ChooseMenu: " << target->name() << " has no menu entry " << entry;
+        return;
+    }
+    menuKeys_.assign(keys.begin(), keys.end());
+    menuOwner_ = target->hwnd();
+    // Alt pressed and released: the menu loop starts on the menu bar.
+    PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    Pump();
+    if (!menuKeys_.empty()) {
+        ADD_FAILURE() << "ChooseMenu: the menu loop took only part of the keys for " << entry;
+        menuKeys_.clear();
+    }
+}
+
+void Win32Driver::CloseBox(forms::Form& form) {
+    Win32Form* target = Target(form, "CloseBox");
+    if (!target) return;
+    PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+}
+
+// --- Scripts and what the user sees ---------------------------------------------
+
+void Win32Driver::AnswerNextMessage(forms::Answer answer) { answers_.push_back(answer); }
+
+void Win32Driver::WhenModalActive(std::function<void(forms::Form&)> script) {
+    scripts_.push_back(std::move(script));
+}
+
+forms::Text Win32Driver::ClipboardText() { return win32::ClipboardText(); }
+
+bool Win32Driver::ClipboardEmpty() { return CountClipboardFormats() == 0; }
+
+std::string Win32Driver::FocusedName() {
+    Win32Form* active = toolkit_.ActiveForm();
+    Win32Control* c = active ? active->FindByHwnd(GetFocus()) : nullptr;
+    return c ? std::string(c->name()) : std::string();
+}
+
+std::string Win32Driver::ActiveFormName() {
+    Win32Form* active = toolkit_.ActiveForm();
+    return active ? std::string(active->name()) : std::string();
+}
+
+bool Win32Driver::IsTopMost(forms::Form& form) {
+    auto* target = dynamic_cast<Win32Form*>(&form);
+    return target && target->hwnd() && (GetWindowLongW(target->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+forms::Colour Win32Driver::DrawnColour(forms::Form& form, std::string_view name) {
+    auto* target = dynamic_cast<Win32Form*>(&form);
+    Win32Control* control = target ? target->FindByName(name) : nullptr;
+    if (!control || control->kind() != forms::Kind::Picture) {
+        ADD_FAILURE() << "DrawnColour: " << name << " is not a picture box";
+        return forms::kDefaultColour;
+    }
+    // The picture's own painting, into a bitmap of its size.
+    RECT r;
+    GetClientRect(control->hwnd(), &r);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(1, r.right), std::max<LONG>(1, r.bottom));
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(control->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF pixel = GetPixel(dc, r.right / 2, r.bottom / 2);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return static_cast<forms::Colour>(pixel & 0xFFFFFF);
+}
+
+}  // namespace prt::win32

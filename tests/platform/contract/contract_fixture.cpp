@@ -63,10 +63,10 @@ constexpr ControlSpec kFirstControls[] = {
 
 std::filesystem::path FreshFolder() {
     std::random_device seed;
-    std::mt19937_64 random(seed() ^ static_cast<unsigned long long>(
+    std::mt19937_64 engine(seed() ^ static_cast<unsigned long long>(
                                         std::chrono::steady_clock::now().time_since_epoch().count()));
     for (;;) {
-        auto folder = std::filesystem::temp_directory_path() / ("prt-contract-" + std::to_string(random()));
+        auto folder = std::filesystem::temp_directory_path() / ("prt-contract-" + std::to_string(engine()));
         if (std::filesystem::create_directory(folder)) return folder;
     }
 }

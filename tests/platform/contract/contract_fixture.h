@@ -4,6 +4,7 @@
 // the same cases run on every backend.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

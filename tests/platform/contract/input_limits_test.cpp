@@ -14,6 +14,7 @@ using InputLimitTest = ContractTest;
 TEST_F(InputLimitTest, TypingStopsAtTheLimitWhileAssignedTextsStayWhole) {
     StartMain();
     driver().Press(Key::Tab);  // txtB, limit 3
+    Take();
     driver().Type(u"1234");
     EXPECT_THAT(Take(), ElementsAre("txtB.Change=1", "txtB.Change=12", "txtB.Change=123"));
 

@@ -80,34 +80,34 @@ TEST(ReadFileForUpdate, CreatesAMissingFileAndNeverTruncates) {
     EXPECT_EQ(ReadFileForUpdate(dir.Os("gone") + kPathSeparator + u"x", 3).status, ReadStatus::Failed);
 }
 
-TEST(ReplaceFile, WritesTheWholeFileAndLeavesNoTemporaryFile) {
+TEST(ReplaceWholeFile, WritesTheWholeFileAndLeavesNoTemporaryFile) {
     TempFolder dir;
-    ASSERT_TRUE(ReplaceFile(dir.Os("f"), "first, longer content"));
-    ASSERT_TRUE(ReplaceFile(dir.Os("f"), "second"));
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("f"), "first, longer content"));
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("f"), "second"));
     EXPECT_EQ(dir.Read("f"), "second");
-    ASSERT_TRUE(ReplaceFile(dir.Os("f"), ""));
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("f"), ""));
     EXPECT_EQ(dir.Read("f"), "");
     EXPECT_EQ(dir.Listing(), "f");
 }
 
-TEST(ReplaceFile, RefusesWhatIsNotAFileAndTouchesNothing) {
+TEST(ReplaceWholeFile, RefusesWhatIsNotAFileAndTouchesNothing) {
     TempFolder dir;
     fs::create_directory(dir / "folder");
     dir.Write("folder/inside", "x");
-    EXPECT_FALSE(ReplaceFile(dir.Os("folder"), "data"));
+    EXPECT_FALSE(ReplaceWholeFile(dir.Os("folder"), "data"));
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_EQ(dir.Read("folder/inside"), "x");
-    EXPECT_FALSE(ReplaceFile(dir.Os("missing-folder") + kPathSeparator + u"f", "data"));
+    EXPECT_FALSE(ReplaceWholeFile(dir.Os("missing-folder") + kPathSeparator + u"f", "data"));
     EXPECT_EQ(dir.Listing(), "folder");
 }
 
 #ifndef _WIN32
-TEST(ReplaceFile, KeepsPermissionsAndWritesThroughASymbolicLink) {
+TEST(ReplaceWholeFile, KeepsPermissionsAndWritesThroughASymbolicLink) {
     TempFolder dir;
     dir.Write("real", "old");
     fs::permissions(dir / "real", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(dir / "real", dir / "link");
-    ASSERT_TRUE(ReplaceFile(dir.Os("link"), "new"));
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("link"), "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(dir.Read("real"), "new");
     EXPECT_EQ(fs::status(dir / "real").permissions(),
@@ -151,6 +151,12 @@ TEST(ReplaceFileHead, StreamsTheTailOfAHugeSparseFile) {
     EXPECT_EQ(ReadAt(dir / "huge", size / 2 - 2, 10), std::string(2, '\0') + "middle" + std::string(2, '\0'));
     EXPECT_EQ(ReadAt(dir / "huge", size - 9, 9), std::string(2, '\0') + "the end");
     EXPECT_EQ(dir.Listing(), "huge");
+
+    // A file that ends in a hole keeps its length too.
+    MakeSparse(dir / "hole-at-end", size, "data", "");
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("hole-at-end"), "x"));
+    EXPECT_EQ(fs::file_size(dir / "hole-at-end"), size);
+    EXPECT_EQ(ReadAt(dir / "hole-at-end", 0, 5), std::string("xata") + '\0');
 }
 
 TEST(ReplaceFileHead, RefusesAFolderAndLeavesIt) {
@@ -207,7 +213,7 @@ TEST(FileQueries, AHiddenOrSystemFileIsNoOrdinaryFileAndStaysSoWhenRewritten) {
         std::wstring w = (dir / "f").wstring();
         ASSERT_TRUE(::SetFileAttributesW(w.c_str(), attribute));
         EXPECT_FALSE(IsOrdinaryFile(dir.Os("f")));
-        ASSERT_TRUE(ReplaceFile(dir.Os("f"), "new"));
+        ASSERT_TRUE(ReplaceWholeFile(dir.Os("f"), "new"));
         EXPECT_EQ(dir.Read("f"), "new");
         EXPECT_FALSE(IsOrdinaryFile(dir.Os("f"))) << "attribute " << attribute;
         ::SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -1,0 +1,166 @@
+// The driver's scripts, hooks and read-outs; the input side is in
+// qt_driver_input.cpp.
+#include "platform/qt/backend/qt_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+
+#include "core/colour.h"
+#include "platform/qt/qt_text.h"
+
+namespace prt::qtk {
+
+void AddressCatcher::open(const QUrl& url) { last = FromQString(url.toString()); }
+
+QtDriver::QtDriver(QtToolkit& toolkit) : toolkit_(toolkit) {
+    toolkit_.setHooks(this);
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher_, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher_, "open");
+}
+
+QtDriver::~QtDriver() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    toolkit_.setHooks(nullptr);
+    if (!answers_.empty()) ADD_FAILURE() << answers_.size() << " scripted message answer(s) were never used";
+    if (!scripts_.empty()) ADD_FAILURE() << scripts_.size() << " modal script(s) were never used";
+}
+
+void QtDriver::settle() {
+    QCoreApplication::processEvents();
+    if (QWidget* expected = toolkit_.expectedActiveWindow(); expected && QApplication::activeWindow() != expected) {
+        if (!toolkit_.activateAndWait(expected, 5000))
+            ADD_FAILURE() << "the window in front (" << expected->windowTitle().toStdString()
+                          << ") did not become active";
+    }
+    QCoreApplication::processEvents();
+}
+
+QtForm* QtDriver::target(forms::Form& form, const char* action) {
+    settle();
+    if (toolkit_.Ended()) {
+        ADD_FAILURE() << action << " after the program has ended";
+        return nullptr;
+    }
+    auto* qt = dynamic_cast<QtForm*>(&form);
+    if (!qt || qt->closed || toolkit_.expectedActiveWindow() != qt->window()) {
+        ADD_FAILURE() << action << " on " << form.name() << ", which is not the window in front";
+        return nullptr;
+    }
+    return qt;
+}
+
+QtControl* QtDriver::reach(forms::Form& form, std::string_view name, const char* action) {
+    QtForm* qt = target(form, action);
+    if (!qt) return nullptr;
+    for (auto& control : qt->controls())
+        if (control->name() == name) return control.get();
+    ADD_FAILURE() << action << ": " << form.name() << " has no control " << name;
+    return nullptr;
+}
+
+void QtDriver::AnswerNextMessage(forms::Answer answer) { answers_.push_back(answer); }
+
+void QtDriver::WhenModalActive(std::function<void(forms::Form&)> script) { scripts_.push_back(std::move(script)); }
+
+void QtDriver::messageBoxActive(QMessageBox& box, forms::MessageKind kind) {
+    messages_.push_back({FromQString(box.text()), kind, FromQString(box.windowTitle())});
+    const bool question = kind == forms::MessageKind::Question;
+    forms::Answer answer = question ? forms::Answer::Yes : forms::Answer::Ok;
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unscripted message box \"" << ToUtf8(FromQString(box.text()))
+                      << "\"; answered with its default button";
+    } else {
+        answer = answers_.front();
+        answers_.pop_front();
+        if ((answer == forms::Answer::Ok) == question) {
+            ADD_FAILURE() << "the scripted answer does not fit the box \"" << ToUtf8(FromQString(box.text())) << "\"";
+            answer = question ? forms::Answer::Yes : forms::Answer::Ok;
+        }
+    }
+    // The user's keys: Enter takes the default button (Yes, or OK), Esc
+    // answers No.
+    QPointer<QMessageBox> alive(&box);
+    QTest::keyClick(box.windowHandle(), answer == forms::Answer::No ? Qt::Key_Escape : Qt::Key_Return);
+    if (alive && alive->isVisible()) {
+        ADD_FAILURE() << "the message box did not take the key; closing it";
+        alive->done(answer == forms::Answer::Yes ? QMessageBox::Yes
+                    : answer == forms::Answer::No ? QMessageBox::No
+                                                  : QMessageBox::Ok);
+    }
+}
+
+void QtDriver::modalFormActive(QtForm& form) {
+    const std::string name(form.name());
+    if (scripts_.empty()) {
+        ADD_FAILURE() << "modal window " << name << " opened with no WhenModalActive script; closing it";
+    } else {
+        auto script = std::move(scripts_.front());
+        scripts_.pop_front();
+        try {
+            script(form);
+        } catch (const forms::EndProgramSignal&) {
+        }
+        if (!form.closed) ADD_FAILURE() << "the script of modal window " << name << " left it open; closing it";
+    }
+    if (!form.closed) toolkit_.CloseForm(form);
+    if (!form.closed) toolkit_.forceClose(form);
+}
+
+forms::Text QtDriver::ClipboardText() {
+    settle();
+    return FromQString(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+bool QtDriver::ClipboardEmpty() {
+    settle();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return !data || data->formats().isEmpty();
+}
+
+std::string QtDriver::FocusedName() {
+    settle();
+    QtForm* form = toolkit_.formOfWindow(QApplication::activeWindow());
+    if (!form) return {};
+    forms::Control* control = toolkit_.FocusedControl(*form);
+    return control ? std::string(control->name()) : std::string();
+}
+
+std::string QtDriver::ActiveFormName() {
+    settle();
+    QtForm* form = toolkit_.formOfWindow(QApplication::activeWindow());
+    return form && !form->closed ? std::string(form->name()) : std::string();
+}
+
+bool QtDriver::IsTopMost(forms::Form& form) {
+    auto* qt = dynamic_cast<QtForm*>(&form);
+    if (!qt) return false;
+    const bool widgetFlag = qt->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    const QWindow* handle = qt->window()->windowHandle();
+    // The widget and its platform window must agree, or the window system
+    // is not told what the widget claims.
+    return widgetFlag && (!handle || handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+forms::Colour QtDriver::DrawnColour(forms::Form& form, std::string_view name) {
+    settle();
+    auto* qt = dynamic_cast<QtForm*>(&form);
+    if (!qt) return forms::kDefaultColour;
+    for (auto& control : qt->controls()) {
+        if (control->name() != name) continue;
+        QWidget* widget = control->widget();
+        const QImage image = widget->grab().toImage();
+        if (image.isNull()) return forms::kDefaultColour;
+        return FromQColor(image.pixelColor(image.width() / 2, image.height() / 2));
+    }
+    ADD_FAILURE() << "DrawnColour: " << form.name() << " has no control " << name;
+    return forms::kDefaultColour;
+}
+
+}  // namespace prt::qtk

@@ -1,0 +1,205 @@
+// What only the simulation does: its frame metrics, and how it reports a
+// test's misuse (unscripted boxes, dialogs left open, actions a real user
+// could not take) instead of hanging or crashing.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim_backend.h"
+
+namespace prt::forms::sim {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr ControlSpec kMainControls[] = {
+    {.kind = Kind::TextBox, .name = "txtR", .tabIndex = 0, .maxLength = 3},
+    {.kind = Kind::CheckBox, .name = "chkA", .tabIndex = 1},
+    {.kind = Kind::ListBox, .name = "lstL", .tabIndex = 2},
+};
+constexpr MenuSpec kMainMenus[] = {{.name = "mFile", .caption = u"&File"},
+                                   {.name = "mce", .caption = u"E&xit", .parent = "mFile"}};
+const FormSpec kMain{.name = "frmMain", .caption = u"main", .left = 2130, .top = 1560, .clientWidth = 5370, .clientHeight = 3630,
+                     .border = Border::FixedSingle, .centreOnOwner = false, .controls = kMainControls,
+                     .menus = kMainMenus};
+constexpr ControlSpec kDialogControls[] = {{.kind = Kind::Button, .name = "cmdOk", .tabIndex = 0}};
+const FormSpec kDialog{.name = "frmDlg", .caption = u"dialog", .clientWidth = 5520, .clientHeight = 1155, .controls = kDialogControls};
+
+class Window : public FormClass {
+public:
+    explicit Window(const FormSpec& spec) : spec_(spec) {}
+    const FormSpec& Spec() const override { return spec_; }
+    void Attach(Form& live) override {
+        live_ = &live;
+        live.onUnload = [this](std::int16_t& cancel) {
+            ++unloads;
+            cancel = keepOpen ? 1 : 0;
+        };
+        if (onAttach) onAttach(live);
+    }
+    void Detach() override { live_ = nullptr; }
+    Form& live() { return *live_; }
+
+    std::function<void(Form&)> onAttach;
+    bool keepOpen = false;
+    int unloads = 0;
+
+private:
+    const FormSpec& spec_;
+    Form* live_ = nullptr;
+};
+
+class SimToolkitTest : public ::testing::Test {
+protected:
+    SimToolkitTest()
+        : backend_(std::make_unique<SimBackend>(std::filesystem::temp_directory_path().string() + "/",
+                                                [this](const std::string& error) { errors.push_back(error); })) {}
+
+    SimToolkit& toolkit() { return backend_->sim(); }
+    UserDriver& driver() { return backend_->driver(); }
+    Form& StartMain() {
+        EXPECT_TRUE(toolkit().Start(main));
+        return main.live();
+    }
+
+    // The windows outlive the backend, which detaches a running main window
+    // when it goes.
+    std::vector<std::string> errors;
+    Window main{kMain};
+    Window dialog{kDialog};
+    std::unique_ptr<SimBackend> backend_;
+};
+
+TEST_F(SimToolkitTest, OuterSizeIsClientPlusAFixedFrame) {
+    Form& form = StartMain();
+    // Start-up sets 5460 x 4365: exactly the designed client area in the frame.
+    EXPECT_DOUBLE_EQ(form.width(), 5460);
+    EXPECT_DOUBLE_EQ(form.height(), 4365);
+    EXPECT_DOUBLE_EQ(form.left(), 2130);
+    auto& sim = static_cast<SimForm&>(form);
+    form.setSize(6000, 5000);
+    EXPECT_DOUBLE_EQ(sim.clientWidth(), 6000 - 2 * SimForm::kBorder);
+    EXPECT_DOUBLE_EQ(sim.clientHeight(), 5000 - 2 * SimForm::kBorder - SimForm::kCaption - SimForm::kMenuBar);
+
+    dialog.onAttach = [&](Form& live) {
+        live.onLoad = [&] {
+            EXPECT_DOUBLE_EQ(live.width(), 5520 + 2 * SimForm::kBorder);
+            EXPECT_DOUBLE_EQ(live.height(), 1155 + 2 * SimForm::kBorder + SimForm::kCaption) << "no menu bar";
+        };
+    };
+    driver().WhenModalActive([&](Form& live) { toolkit().CloseForm(live); });
+    toolkit().ShowModal(dialog);
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(SimToolkitTest, UnscriptedOrUnfittingAnswersAreErrorsAnsweredWithTheDefault) {
+    StartMain();
+    EXPECT_EQ(toolkit().ShowMessage(u"終了しますか？", MessageKind::Question), Answer::Yes);
+    EXPECT_EQ(toolkit().ShowMessage(u"エラー", MessageKind::Critical), Answer::Ok);
+    driver().AnswerNextMessage(Answer::Ok);
+    EXPECT_EQ(toolkit().ShowMessage(u"保存しますか？", MessageKind::Question), Answer::Yes);
+    driver().AnswerNextMessage(Answer::No);
+    EXPECT_EQ(toolkit().ShowMessage(u"情報", MessageKind::Information), Answer::Ok);
+    ASSERT_THAT(errors, SizeIs(4));
+    EXPECT_THAT(errors[0], HasSubstr("unscripted question message box"));
+    EXPECT_THAT(errors[2], HasSubstr("does not fit"));
+    EXPECT_THAT(driver().Messages(), SizeIs(4)) << "every box is recorded all the same";
+    EXPECT_EQ(driver().FocusedName(), "txtR") << "the window is active again";
+}
+
+TEST_F(SimToolkitTest, ADialogWithoutScriptOrLeftOpenIsReportedAndClosed) {
+    StartMain();
+    toolkit().ShowModal(dialog);
+    ASSERT_THAT(errors, SizeIs(1));
+    EXPECT_THAT(errors[0], HasSubstr("no WhenModalActive script"));
+    EXPECT_EQ(dialog.unloads, 1);
+
+    dialog.keepOpen = true;  // even an Unload that refuses cannot keep it
+    driver().WhenModalActive([](Form&) {});
+    toolkit().ShowModal(dialog);
+    ASSERT_THAT(errors, SizeIs(2));
+    EXPECT_THAT(errors[1], HasSubstr("left it open"));
+    EXPECT_EQ(driver().ActiveFormName(), "frmMain");
+    EXPECT_EQ(driver().FocusedName(), "txtR");
+}
+
+TEST_F(SimToolkitTest, ActionsAUserCouldNotTakeAreReportedAndDoNothing) {
+    Form& form = StartMain();
+    driver().WhenModalActive([&](Form& live) {
+        driver().Click(form, "chkA");  // the owner is blocked
+        driver().ChooseMenu(form, "mce");
+        driver().Click(live, "cmdNone");
+        driver().ChooseMenu(live, "mce");  // the dialog has no menu
+        toolkit().CloseForm(live);
+    });
+    toolkit().ShowModal(dialog);
+    driver().Type(u"\t");
+    driver().ClickSliderArrow(form, "txtR", 1);
+    driver().ClickListLine(form, "lstL", 0);
+    driver().ChooseMenu(form, "mFile");  // a menu title is no misuse
+    EXPECT_THAT(errors, SizeIs(7));
+    EXPECT_EQ(form.control("chkA").value(), 0);
+}
+
+TEST_F(SimToolkitTest, ControlMisuseIsReportedAndCorrectedSafely) {
+    Form& form = StartMain();
+    form.control("chkA").setValue(2);
+    EXPECT_EQ(form.control("chkA").value(), 1);
+    form.control("lstL").removeItem(0);
+    form.control("lstL").setListIndex(3);
+    form.control("chkA").setSelStart(1);
+    EXPECT_THAT(errors, SizeIs(4));
+}
+
+TEST_F(SimToolkitTest, EndProgramOutsideLoadStopsTheActionAndEndsTheProgram) {
+    main.onAttach = [&](Form& live) { live.onMenu("mce", [&] { toolkit().EndProgram(); }); };
+    Form& form = StartMain();
+    driver().ChooseMenu(form, "mce");
+    EXPECT_TRUE(toolkit().Ended());
+    EXPECT_EQ(toolkit().MainForm(), nullptr);
+    EXPECT_EQ(main.unloads, 0) << "no Unload runs";
+    EXPECT_EQ(toolkit().Run(), 0);
+    driver().Press(Key::Tab);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("after the program has ended")));
+}
+
+TEST_F(SimToolkitTest, AClosedWindowLivesUntilTheHandlerThatClosedItReturns) {
+    // Under the sanitizers this is a use-after-free if the window went at once.
+    main.onAttach = [&](Form& live) {
+        live.onMenu("mce", [&live, this] {
+            toolkit().CloseForm(live);
+            live.control("txtR").setText(u"after");
+            EXPECT_EQ(live.control("txtR").text(), u"after");
+        });
+    };
+    Form& form = StartMain();
+    driver().ChooseMenu(form, "mce");
+    EXPECT_TRUE(toolkit().Ended());
+    EXPECT_EQ(main.unloads, 1);
+}
+
+TEST_F(SimToolkitTest, RunWithoutAUserIsAnErrorAndProgramFolderLosesItsSeparator) {
+    StartMain();
+    EXPECT_EQ(toolkit().Run(), 1);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("no event loop")));
+    const Text folder = toolkit().ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), u'/');
+}
+
+TEST_F(SimToolkitTest, ScriptsNeverUsedAreReportedWhenTheToolkitGoes) {
+    StartMain();
+    driver().AnswerNextMessage(Answer::Yes);
+    driver().WhenModalActive([](Form&) {});
+    backend_.reset();
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("message answer"), HasSubstr("modal script")));
+}
+
+}  // namespace
+}  // namespace prt::forms::sim

@@ -1,0 +1,76 @@
+// The fixture of the Qt trap tests: a fresh Qt backend over a fresh program
+// folder, a small start-up window and a dialog of our own whose every
+// notification is logged, so that a case can compare what Qt delivered with
+// what the forms layer promises.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/qt/qt_toolkit_impl.h"
+
+namespace prt::qtk::trap {
+
+// frmTrap: txtA (limit 3, tab 0), txtB (tab 1), hsA (0..255, 1/32, tab 2),
+// lstA (tab 3), cmdA (tab 4); menus mf "&File" > mfOne, mfTwo; mtop.
+extern const forms::FormSpec kMainSpec;
+// frmDlg: txtD (tab 0), cmdClose (tab 1, the cancel button).
+extern const forms::FormSpec kDialogSpec;
+
+using Log = std::vector<std::string>;
+
+// A window whose notifications go to the log as "control.Event"; a
+// LostFocus also names the control FocusedControl reports at that moment.
+class LoggedForm final : public forms::FormClass {
+public:
+    LoggedForm(const forms::FormSpec& spec, forms::Toolkit& toolkit, Log& log)
+        : spec_(spec), toolkit_(toolkit), log_(log) {}
+
+    const forms::FormSpec& Spec() const override { return spec_; }
+    void Attach(forms::Form& live) override;
+    void Detach() override { live_ = nullptr; }
+    forms::Form& live() { return *live_; }
+    bool attached() const { return live_ != nullptr; }
+
+    std::function<void(forms::Form&)> onLoad;
+    std::function<void(forms::Form&)> onActivate;
+
+private:
+    const forms::FormSpec& spec_;
+    forms::Toolkit& toolkit_;
+    Log& log_;
+    forms::Form* live_ = nullptr;
+};
+
+class QtTrapTest : public ::testing::Test {
+protected:
+    QtTrapTest();
+    ~QtTrapTest() override;
+
+    QtToolkit& toolkit() { return dynamic_cast<QtToolkit&>(backend_->toolkit()); }
+    forms::UserDriver& user() { return backend_->driver(); }
+    void StartMain();
+    Log Take();
+    forms::Form& mainWindow() { return main.live(); }
+    forms::Control& control(std::string_view name) { return main.live().control(name); }
+    // Opens the dialog from the handler of menu entry `entry`.
+    void OpenDialogFrom(std::string_view entry);
+
+    std::filesystem::path folder_;
+    std::unique_ptr<forms::Backend> backend_;
+    Log log;
+    LoggedForm main;
+    LoggedForm dialog;
+};
+
+QWidget* WidgetOf(forms::Control& control);
+QWidget* WindowOf(forms::Form& form);
+
+}  // namespace prt::qtk::trap

@@ -34,9 +34,13 @@
 //     keystroke that leaves the text as it was raises nothing. A slider's
 //     Change comes once per arrow click, track click or key, and once at the
 //     release of a thumb drag (none while dragging, none when the drag ends
-//     where it started); a move at the end of the range raises nothing.
+//     where it started); a move at the end of the range raises nothing. A
+//     list box's Change comes once per change of its selected line by the
+//     user (click or key).
 // N3  Caret. selStart() is 0..length; setSelStart clamps to that range and
-//     clears any selection. After setText the caret stands at the end.
+//     clears any selection. After setText the caret stands at the end. A
+//     caret that a Change handler sets during a user edit stays where the
+//     handler put it; the next keystroke goes in there.
 // N4  Maximum length (ControlSpec::maxLength) limits typing and pasting only;
 //     assigned texts are kept whole. A keystroke that would make the text
 //     longer than the limit is refused; deleting from an over-long text is
@@ -76,7 +80,8 @@
 //     ControlSpec::cancel, which Esc presses (its Click runs; the focus does
 //     not move).
 // N10 Activation. A form's Activate runs each time it becomes the program's
-//     active window, the first time after its Load. When a form first shows
+//     active window: the first time after its Load, and again whenever a
+//     dialog or message box in front of it has closed. When a form first shows
 //     and gets active, the focus goes to the enabled control with the lowest
 //     tab index.
 // N11 Modality. ShowModal builds the form afresh from its FormSpec (every
@@ -92,7 +97,8 @@
 //     one-button kinds).
 // N13 Closing. CloseForm and the form's close box both run Unload; a cancel
 //     flag set to 1 keeps the form open. When the start-up form unloads, the
-//     program ends.
+//     program ends: no notification runs after that Unload (its focused
+//     control gets no LostFocus).
 // ---------------------------------------------------------------------------
 #pragma once
 

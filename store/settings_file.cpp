@@ -16,7 +16,6 @@ struct KeyName {
     std::string_view key;
 };
 
-// The order in which the defaults and the save write the twelve keys.
 constexpr KeyName kSet{"Appli", "Set"};
 constexpr KeyName kEndDialog{"Dialog", "EndDialog"};
 constexpr KeyName kKDialog{"Dialog", "KDialog"};
@@ -29,6 +28,31 @@ constexpr KeyName kStartRGB{"RGB", "RGB"};
 constexpr KeyName kStartR{"RGB", "R"};
 constexpr KeyName kStartG{"RGB", "G"};
 constexpr KeyName kStartB{"RGB", "B"};
+
+enum class Edge { None, Top, Left };
+
+// The twelve keys in the order the defaults and the save write them: field,
+// key, default. The two window edges have no field.
+struct StoredKey {
+    KeyName name;
+    std::int16_t AppSettings::*field;
+    const char16_t* defaultValue;
+    Edge edge;
+};
+const StoredKey kStoredKeys[] = {
+    {kSet, &AppSettings::Set, u"0", Edge::None},
+    {kEndDialog, &AppSettings::EndDialog, u"1", Edge::None},
+    {kKDialog, &AppSettings::KDialog, u"1", Edge::None},
+    {kWindowSet, &AppSettings::WindowSet, u"0", Edge::None},
+    {kWinTop, nullptr, nullptr, Edge::Top},
+    {kWinLeft, nullptr, nullptr, Edge::Left},
+    {kWindowRGB, &AppSettings::WindowRGB, u"0", Edge::None},
+    {kFront, &AppSettings::Front, u"0", Edge::None},
+    {kStartRGB, &AppSettings::StartRGB, u"0", Edge::None},
+    {kStartR, &AppSettings::StartR, u"0", Edge::None},
+    {kStartG, &AppSettings::StartG, u"0", Edge::None},
+    {kStartB, &AppSettings::StartB, u"0", Edge::None},
+};
 
 // A stored number for a 16-bit field; one that does not fit counts as a
 // failed read, never as a wrapped value.
@@ -90,21 +114,12 @@ std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_v
 }
 
 std::int16_t SettingsFile::WriteIniDefaults() {
-    // The two centred edges are computed at the moment they are written.
-    auto top = [this] { return DecimalText(CenteredTop()); };
-    auto left = [this] { return DecimalText(CenteredLeft()); };
-    const struct {
-        KeyName name;
-        const char16_t* value;  // nullptr: computed below
-        int centred;            // 1 top, 2 left
-    } kDefaults[] = {
-        {kSet, u"0", 0},       {kEndDialog, u"1", 0}, {kKDialog, u"1", 0}, {kWindowSet, u"0", 0},
-        {kWinTop, nullptr, 1}, {kWinLeft, nullptr, 2}, {kWindowRGB, u"0", 0}, {kFront, u"0", 0},
-        {kStartRGB, u"0", 0},  {kStartR, u"0", 0},    {kStartG, u"0", 0},  {kStartB, u"0", 0},
-    };
-    for (const auto& d : kDefaults) {
-        Text value = d.value ? Text(d.value) : d.centred == 1 ? top() : left();
-        if (WriteIniValue(d.name.section, d.name.key, value) == 0) return 0;
+    for (const StoredKey& k : kStoredKeys) {
+        // The centred edges are computed at the moment they are written.
+        Text value = k.edge == Edge::Top    ? DecimalText(CenteredTop())
+                     : k.edge == Edge::Left ? DecimalText(CenteredLeft())
+                                            : Text(k.defaultValue);
+        if (WriteIniValue(k.name.section, k.name.key, value) == 0) return 0;
     }
     return 1;
 }
@@ -157,21 +172,19 @@ void SettingsFile::LoadSettings() {
 std::int16_t SettingsFile::SaveSettingsAtExit() {
     const AppSettings& s = settings_;
     if (s.Set == 0) return WriteIniDefaults();
-    auto write = [&](const KeyName& k, const Text& value) { return WriteIniValue(k.section, k.key, value) != 0; };
-    auto number = [&](const KeyName& k, std::int16_t v) { return write(k, DecimalText(v)); };
-    bool ok = number(kSet, s.Set) && number(kEndDialog, s.EndDialog) && number(kKDialog, s.KDialog) &&
-              number(kWindowSet, s.WindowSet);
-    if (ok) {
-        if (s.WindowSet == 1) {
-            ok = write(kWinTop, SingleText(ToSingle(host_.WindowTop()))) &&
-                 write(kWinLeft, SingleText(ToSingle(host_.WindowLeft())));
+    const bool keepPosition = s.WindowSet == 1;
+    for (const StoredKey& k : kStoredKeys) {
+        Text value;
+        if (k.edge == Edge::None) {
+            value = DecimalText(s.*k.field);
+        } else if (keepPosition) {
+            value = SingleText(ToSingle(k.edge == Edge::Top ? host_.WindowTop() : host_.WindowLeft()));
         } else {
-            ok = write(kWinTop, DecimalText(CenteredTop())) && write(kWinLeft, DecimalText(CenteredLeft()));
+            value = DecimalText(k.edge == Edge::Top ? CenteredTop() : CenteredLeft());
         }
+        if (WriteIniValue(k.name.section, k.name.key, value) == 0) return 0;
     }
-    ok = ok && number(kWindowRGB, s.WindowRGB) && number(kFront, s.Front) && number(kStartRGB, s.StartRGB) &&
-         number(kStartR, s.StartR) && number(kStartG, s.StartG) && number(kStartB, s.StartB);
-    return ok ? 1 : 0;
+    return 1;
 }
 
 }  // namespace prt

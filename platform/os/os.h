@@ -1,9 +1,11 @@
 // Operating-system services below the window toolkits: files, the code page
 // of the stored names and the single-instance lock. One implementation for
-// POSIX systems (posix.cpp) and one for Windows (win32.cpp); the rules above
-// never include a system header.
+// POSIX systems (posix_*.cpp) and one for Windows (win32_*.cpp), with the
+// code-page segmentation shared (cp932.cpp); the rules above never include a
+// system header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,7 +52,10 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
 // crash or a failed write leaves the old file or the new one, never a torn
 // one. An existing target must be an ordinary file that can be opened for
 // writing, else nothing is touched and the result is false. On failure the
-// temporary file is removed. The new file keeps the old one's permissions.
+// temporary file is removed. The new file keeps the old one's permissions
+// (and, on Windows, its hidden and system attributes); on POSIX systems a
+// symbolic link is followed, so the link stays. The folder must be writable: a writable file
+// in a read-only folder cannot be replaced this way.
 
 // The whole file becomes `bytes`. (Not "ReplaceFile": <windows.h> makes that
 // name a macro.)

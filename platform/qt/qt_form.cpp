@@ -118,7 +118,9 @@ QtForm::~QtForm() {
 void QtForm::buildMenus() {
     menuBar_ = new QMenuBar(window_);
     menuBar_->setNativeMenuBar(false);
-    menuBar_->setFont(DesignedFont(9.75));
+    // Windows draws menus in its 9-point interface font; at 9.75 points the
+    // four entries of the main window no longer fit on one line.
+    menuBar_->setFont(DesignedFont(9));
     const auto& menus = spec().menus;
     for (const forms::MenuSpec& entry : menus) {
         if (!entry.parent.empty()) continue;

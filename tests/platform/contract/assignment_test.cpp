@@ -111,6 +111,24 @@ TEST_F(AssignmentTest, UserEditsRaiseOneChangeEachAndNoneWhenNothingChanges) {
                                     "txtA.Change=z"));
 }
 
+TEST_F(AssignmentTest, ChangeOfAUserEditSeesTheNewCaretAndMayMoveIt) {
+    StartMain();
+    // As the channel boxes do: rewrite the text, then put the caret back.
+    mainForm->hooks["txtA.Change"] = [this] {
+        Control& box = mainControl("txtA");
+        log.push_back("caret " + std::to_string(box.selStart()));
+        if (box.text() == u"abc") {
+            box.setText(u"ABC");
+            box.setSelStart(1);
+        }
+    };
+    driver().Type(u"abc");
+    driver().Type(u"x");  // goes in where the handler left the caret
+    EXPECT_THAT(Take(), ElementsAre("txtA.Change=a", "caret 1", "txtA.Change=ab", "caret 2", "txtA.Change=abc",
+                                    "caret 3", "txtA.Change=ABC", "caret 3", "txtA.Change=AxBC", "caret 2"));
+    EXPECT_EQ(mainControl("txtA").selStart(), 2);
+}
+
 TEST_F(AssignmentTest, ListBoxKeepsLinesInOrderAndRaisesChangeForANewSelection) {
     StartMain();
     Control& list = mainControl("lstA");

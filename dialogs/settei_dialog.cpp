@@ -134,16 +134,16 @@ void SetteiDialog::ChannelChange(forms::Form& live, int channel) {
     std::int16_t accepted = 0;
     if (IsChannelText(box.text(), &accepted)) {
         // The text stays as typed (007 stays 007); only the value is kept.
-        last_[Index(channel)] = accepted;
+        Last(channel) = accepted;
         return;
     }
-    box.setText(DecimalText(last_[Index(channel)]));
+    box.setText(DecimalText(Last(channel)));
     box.setSelStart(static_cast<int>(box.text().size()));
 }
 
 void SetteiDialog::ChannelLostFocus(forms::Form& live, int channel) {
     forms::Control& box = live.control(kBoxes[Index(channel)]);
-    if (box.text().empty()) box.setText(DecimalText(last_[Index(channel)]));
+    if (box.text().empty()) box.setText(DecimalText(Last(channel)));
 }
 
 void SetteiDialog::NowColourClick(forms::Form& live) {

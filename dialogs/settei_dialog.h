@@ -1,7 +1,6 @@
 // frmSettei: every option of AppSettings, stored when the user presses 設定.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "dialogs/dialog_context.h"
@@ -22,11 +21,14 @@ private:
     void ChannelLostFocus(forms::Form& live, int channel);
     void NowColourClick(forms::Form& live);
     void OkClick(forms::Form& live);
+    std::int16_t& Last(int channel) { return channel == 0 ? LastR : channel == 1 ? LastG : LastB; }
 
     DialogContext context_;
     // The dialog's own LastR, LastG, LastB. They outlive each opening: only a
     // refused or emptied box reads them, to get its text back.
-    std::array<std::int16_t, 3> last_{};
+    std::int16_t LastR = 0;
+    std::int16_t LastG = 0;
+    std::int16_t LastB = 0;
 };
 
 }  // namespace prt

@@ -32,7 +32,7 @@ const forms::FormSpec& MainWindow::Spec() const { return MainFormSpec(); }
 
 void MainWindow::Attach(forms::Form& live) {
     live_ = &live;
-    last_ = {};
+    LastR = LastG = LastB = 0;
     for (int ch = 0; ch < 3; ++ch) {
         forms::Control& box = Box(ch);
         box.onChange = [this, ch] { ChannelChange(ch); };
@@ -76,24 +76,24 @@ void MainWindow::ChannelChange(int channel) {
     if (box.text().empty()) return;
     std::int16_t accepted = 0;
     if (IsChannelText(box.text(), &accepted)) {
-        last_[Index(channel)] = accepted;
+        Last(channel) = accepted;
         box.setText(DecimalText(accepted));
         box.setSelStart(Length(box.text()));
         RefreshFromChannels();
     } else {
-        box.setText(DecimalText(last_[Index(channel)]));
+        box.setText(DecimalText(Last(channel)));
         box.setSelStart(Length(box.text()));
     }
     box.setSelStart(caret);
 }
 
 void MainWindow::ChannelGotFocus(int channel) {
-    last_[Index(channel)] = ValueOf(Trim(Box(channel).text()));
+    Last(channel) = ValueOf(Trim(Box(channel).text()));
 }
 
 void MainWindow::ChannelLostFocus(int channel) {
     forms::Control& box = Box(channel);
-    if (box.text().empty()) box.setText(DecimalText(last_[Index(channel)]));
+    if (box.text().empty()) box.setText(DecimalText(Last(channel)));
 }
 
 // --- Sliders -------------------------------------------------------------------

@@ -7,7 +7,6 @@
 // user's edit or an echo of the program's own update.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -36,7 +35,7 @@ public:
 
     // channel 0 = red, 1 = green, 2 = blue.
     Text ChannelText(int channel) const;
-    std::int16_t LastValue(int channel) const { return last_.at(static_cast<std::size_t>(channel)); }
+    std::int16_t LastValue(int channel) const { return channel == 0 ? LastR : channel == 1 ? LastG : LastB; }
 
     void RefreshFromChannels();
     void ChannelsToHtml();
@@ -65,6 +64,7 @@ private:
     forms::Control* Focused();
     bool FocusIs(std::string_view name);
     forms::Colour PreviewColour() const;
+    std::int16_t& Last(int channel) { return channel == 0 ? LastR : channel == 1 ? LastG : LastB; }
 
     void ChannelChange(int channel);
     void ChannelGotFocus(int channel);
@@ -75,8 +75,11 @@ private:
 
     forms::WindowServices& services_;
     forms::Form* live_ = nullptr;
-    // LastR, LastG, LastB: the last value each channel box accepted.
-    std::array<std::int16_t, 3> last_{};
+    // The last value each channel box accepted: a refused text is replaced by
+    // it, and an emptied box gets it back when the focus leaves.
+    std::int16_t LastR = 0;
+    std::int16_t LastG = 0;
+    std::int16_t LastB = 0;
 };
 
 // The HTML box's background: white after a valid code, yellow after an

@@ -4,13 +4,15 @@
 # and the window manager end with the command.
 set -uo pipefail
 
-for n in $(seq 90 190); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }
-done
-[ -n "${disp:-}" ] || { echo "with-display: no free display" >&2; exit 1; }
-
-Xvfb "$disp" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it listens, so
+# tests started side by side (ctest -j) never share or kill a server.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
+disp=:$(head -1 "$numfile")
+rm -f "$numfile"
+[ "$disp" != : ] || { echo "with-display: Xvfb did not start" >&2; kill $xvfb 2>/dev/null; exit 1; }
 export DISPLAY=$disp
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 openbox --sm-disable >/dev/null 2>&1 &

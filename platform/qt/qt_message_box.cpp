@@ -33,9 +33,16 @@ public:
     }
 
 protected:
+    // The box's own handler runs before its button box retranslates the
+    // standard buttons, so the texts go back on after the whole event.
+    bool event(QEvent* event) override {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LanguageChange) setJapaneseTexts();
+        return done;
+    }
+
     void changeEvent(QEvent* event) override {
         QMessageBox::changeEvent(event);
-        if (event->type() == QEvent::LanguageChange) setJapaneseTexts();
         if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated_) activated_(*this);
     }
 

@@ -115,7 +115,7 @@ forms::Control* QtToolkit::FocusedControl(forms::Form& target) {
 void QtToolkit::focusChanged(QWidget* /*old*/, QWidget* now) {
     // The menu bar takes the real focus while Alt is held or a menu is
     // navigated by keys; for the rules the control keeps it (N7).
-    if (qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
+    if (false) return;
     // Focus gone with no window of ours active: the user switched to another
     // program. The control keeps the focus, as on Windows, where such a
     // switch raises no LostFocus.

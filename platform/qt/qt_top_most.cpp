@@ -25,7 +25,7 @@ int QtToolkit::SetTopMost(forms::Form& target, std::int16_t flag) {
     const bool wasActive = window->isActiveWindow();
     Qt::WindowFlags flags = window->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, wanted);
-    window->overrideWindowFlags(flags);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, wanted); window->show();
     if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
     if (wasActive) window->activateWindow();
     return 1;

@@ -273,7 +273,7 @@ void Win32Form::RestoreFocus() {
     SetFocus(target ? target : hwnd_);
 }
 
-void Win32Form::OnActivate(WPARAM wParam) {
+void Win32Form::OnActivate(WPARAM wParam, bool counts) {
     if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
@@ -287,7 +287,7 @@ void Win32Form::OnActivate(WPARAM wParam) {
         PostMessageW(toolkit_.servant(), kMsgReactivate, 0, 0);
         return;
     }
-    raiseActivate();
+    if (counts) raiseActivate();
     if (GetActiveWindow() == hwnd_) RestoreFocus();
 }
 
@@ -335,7 +335,7 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         // Not DefWindowProc: it would put the focus on the window itself
         // instead of on the control that had it.
-        OnActivate(wParam);
+        OnActivate(wParam, toolkit_.ActivationCounts(wParam, lParam));
         return 0;
     case WM_CLOSE:
         toolkit_.CloseForm(*this);

@@ -142,6 +142,10 @@ public:
     bool closed() const { return closed_; }
     void setClosed() { closed_ = true; }
 
+    // SetTopMost's flag still to apply (-1: none), see SetTopMost.
+    int pendingTopMost() const { return pendingTopMost_; }
+    void setPendingTopMost(int flag) { pendingTopMost_ = flag; }
+
     // The control that had the focus when the form last lost activation.
     HWND savedFocus() const { return savedFocus_; }
     void setSavedFocus(HWND hwnd) { savedFocus_ = hwnd; }
@@ -158,7 +162,7 @@ private:
     void Layout();
     void BuildMenu();
     RECT ControlRect(const forms::ControlSpec& spec) const;
-    void OnActivate(WPARAM wParam);
+    void OnActivate(WPARAM wParam, bool counts);
 
     Win32Toolkit& toolkit_;
     Win32Form* owner_;
@@ -168,6 +172,7 @@ private:
     std::vector<std::unique_ptr<Win32Control>> controls_;
     std::vector<std::string_view> menuNames_;  // index = id - kFirstMenuId
     HWND savedFocus_ = nullptr;
+    int pendingTopMost_ = -1;
     bool closing_ = false;
     bool closed_ = false;
     // Geometry as last set in twips, with the pixel value it gave, so that a
@@ -223,6 +228,25 @@ public:
 
     static Win32Toolkit* Current();
 
+    // Focus and activation as the program sees them. Windows also moves the
+    // focus and the activation when the user switches to another program,
+    // and Wine does so on its own when a window manager shifts the X focus;
+    // neither is a move between the program's windows, so neither raises
+    // LostFocus, GotFocus or Activate here.
+    // A control got the focus: whether it gets GotFocus.
+    bool FocusArrived(HWND control);
+    // A control lost it to `next`: whether it gets LostFocus.
+    bool FocusLeft(HWND control, HWND next);
+    // The program's own SetFocus(nullptr): the control loses the focus to a
+    // window of the program coming up or going.
+    void TakeFocusAway();
+    void ForgetControl(HWND control) {
+        if (notifiedFocus_ == control) notifiedFocus_ = nullptr;
+    }
+    // WM_ACTIVATE of a form: whether it is a change between the program's
+    // own windows (or its first activation) rather than a switch of programs.
+    bool ActivationCounts(WPARAM wParam, LPARAM lParam);
+
 private:
     static LRESULT CALLBACK ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool PreTranslate(MSG& msg);
@@ -235,10 +259,12 @@ private:
     forms::FormClass* mainClass_ = nullptr;
     std::vector<Win32Form*> modal_;
     bool ended_ = false;
-    bool instanceChecked_ = false;
     std::unique_ptr<os::InstanceLock> lock_;
-    bool otherCopy_ = false;
     ShellExecuteFn shellExecute_;
+    HWND notifiedFocus_ = nullptr;  // the control whose GotFocus has no LostFocus yet
+    bool blurring_ = false;         // inside TakeFocusAway
+    bool away_ = false;             // another program is active
+    int quiet_ = 0;                 // activation moves that are no user's doing
 };
 
 // Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where

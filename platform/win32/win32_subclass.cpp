@@ -19,6 +19,7 @@ LRESULT CALLBACK Win32Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, 
         WNDPROC original = self->original_;
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->form_.toolkit().ForgetControl(hwnd);
         self->hwnd_ = nullptr;
         return CallWindowProcW(original, hwnd, msg, wParam, lParam);
     }
@@ -31,12 +32,12 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
         // GetFocus() is already this control, and the old control's
         // LostFocus has run (WM_KILLFOCUS comes first): N5 as Windows has it.
         LRESULT r = CallOriginal(msg, wParam, lParam);
-        if (!Quiet()) raiseGotFocus();
+        if (!Quiet() && form_.toolkit().FocusArrived(hwnd_)) raiseGotFocus();
         return r;
     }
     case WM_KILLFOCUS: {
         LRESULT r = CallOriginal(msg, wParam, lParam);
-        if (!Quiet()) raiseLostFocus();
+        if (!Quiet() && form_.toolkit().FocusLeft(hwnd_, reinterpret_cast<HWND>(wParam))) raiseLostFocus();
         return r;
     }
     default:

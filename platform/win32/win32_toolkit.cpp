@@ -235,6 +235,9 @@ void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
         if (form->spec().centreOnOwner) CentreOnOwner(*form);
         if (owner) {
             owner->setSavedFocus(ownerFocus);
+            // The owner's control loses the focus before the form becomes
+            // active, as it does for a message box (N5).
+            if (HWND f = GetFocus(); f && IsChild(owner->hwnd(), f)) TakeFocusAway();
             EnableWindow(owner->hwnd(), FALSE);
         }
         if (!form->visible()) ShowWindow(form->hwnd(), SW_SHOW);
@@ -253,25 +256,35 @@ void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
             DispatchOne(msg);
         }
     }
-    modal_.erase(std::find(modal_.begin(), modal_.end(), form.get()));
+    form->setClosing();
     form->Destroy();
+    modal_.erase(std::find(modal_.begin(), modal_.end(), form.get()));
+    if (owner && owner->hwnd() && owner->pendingTopMost() >= 0) {
+        SetWindowPos(owner->hwnd(), owner->pendingTopMost() == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        owner->setPendingTopMost(-1);
+    }
     formClass.Detach();
 }
 
 // Unload has run and allowed the close: the owner is enabled and active
 // again, with the focus on its control, before the form goes (N11).
 void Win32Toolkit::CloseModal(Win32Form& form) {
+    // Its control's LostFocus is the last notification the form raises.
+    if (HWND f = GetFocus(); f && IsChild(form.hwnd(), f)) TakeFocusAway();
     form.setClosing();
     Win32Form* owner = form.owner();
-    if (owner && owner->hwnd()) EnableWindow(owner->hwnd(), TRUE);
-    ShowWindow(form.hwnd(), SW_HIDE);
     if (owner && owner->hwnd()) {
-        if (GetActiveWindow() != owner->hwnd()) {
+        EnableWindow(owner->hwnd(), TRUE);
+        // Activated before the form is hidden: hiding the active window
+        // first would leave the X focus nowhere for a moment, and Wine
+        // would take the whole program out of the foreground.
+        if (GetActiveWindow() != owner->hwnd())
             SetActiveWindow(owner->hwnd());
-        } else {
+        else
             owner->RestoreFocus();
-        }
     }
+    ShowWindow(form.hwnd(), SW_HIDE);
     form.setClosed();
 }
 
@@ -292,6 +305,46 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
     PostQuitMessage(0);
 }
 
+// --- Focus and activation ---------------------------------------------------
+
+namespace {
+bool OfThisThread(HWND hwnd) { return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
+}  // namespace
+
+bool Win32Toolkit::FocusArrived(HWND control) {
+    if (quiet_ || notifiedFocus_ == control) return false;  // back after a switch of programs
+    notifiedFocus_ = control;
+    return true;
+}
+
+bool Win32Toolkit::FocusLeft(HWND control, HWND next) {
+    if (quiet_) return false;
+    if (!blurring_ && !OfThisThread(next)) return false;  // to another program: it comes back here
+    if (notifiedFocus_ != control) return false;
+    notifiedFocus_ = nullptr;
+    return true;
+}
+
+void Win32Toolkit::TakeFocusAway() {
+    blurring_ = true;
+    SetFocus(nullptr);
+    blurring_ = false;
+}
+
+bool Win32Toolkit::ActivationCounts(WPARAM wParam, LPARAM lParam) {
+    if (quiet_) return false;
+    HWND other = reinterpret_cast<HWND>(lParam);  // the window activated, or deactivated
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        if (!OfThisThread(other)) away_ = true;
+        return !away_;
+    }
+    if (away_) {
+        away_ = false;
+        if (!OfThisThread(other)) return false;
+    }
+    return true;
+}
+
 // --- Services ------------------------------------------------------------------
 
 forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
@@ -310,9 +363,26 @@ forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageK
 int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
     auto& form = static_cast<Win32Form&>(f);
     if (flag != 0 && flag != 1) return 0;
+    HWND hwnd = form.hwnd();
     HWND after = flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST;
+    // Without SWP_NOACTIVATE the call activates the window, even one that a
+    // modal form is blocking (the settings dialog sets the main window): the
+    // modal form takes the activation back, and neither raises anything.
+    Win32Form* top = TopModal();
+    const bool blocked = top && top != &form && !IsWindowEnabled(hwnd) && IsWindowVisible(hwnd);
+    if (blocked) ++quiet_;
     // 0x43 = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW, exactly.
-    return SetWindowPos(form.hwnd(), after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    const int result = SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    if (blocked) {
+        if (top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
+        --quiet_;
+    }
+    // Wine puts a window that owns a visible popup below that popup instead
+    // of into the band; the popup goes in, the owner stays out. Done again
+    // once the popup has gone (ShowModal).
+    const bool isTop = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    form.setPendingTopMost(isTop == (flag == 1) ? -1 : flag);
+    return result;
 }
 
 void Win32Toolkit::ClipboardSetText(const forms::Text& text) {
@@ -333,12 +403,10 @@ forms::ScreenTwips Win32Toolkit::ScreenSize() {
 }
 
 bool Win32Toolkit::PreviousInstanceRunning() {
-    if (!instanceChecked_) {
-        instanceChecked_ = true;
-        lock_ = os::AcquireInstanceLock(ProgramFolder());
-        otherCopy_ = lock_ == nullptr;
-    }
-    return otherCopy_;
+    // Asked again after the other copy has gone, the lock is this one's.
+    if (lock_) return false;
+    lock_ = os::AcquireInstanceLock(ProgramFolder());
+    return lock_ == nullptr;
 }
 
 forms::Text Win32Toolkit::ProgramFolder() {

@@ -45,6 +45,8 @@ finish() {
 }
 trap finish EXIT
 
+# Started from the folder above, with a blank in the program folder's name:
+# the files have to land beside the program, not in the working folder.
 start_program() {
   (cd "$E2E_WORK" && exec "${runner[@]}" "$exe") >"$E2E_WORK/program.log" 2>&1 &
   pids+=("$!")
@@ -131,6 +133,7 @@ echo "== first start"
 start_program
 main=$(wait_window "$MAIN")
 [ -f "$ini" ] || die "no PRTintwise.ini after the first start"
+[ ! -e "$E2E_WORK/PRTintwise.ini" ] && [ ! -e "$E2E_WORK/PRTintwise.cpr" ] || die "files written to the working folder"
 expect_ini "default settings written at the first start" "$defaults"
 [ -f "$cpr" ] && [ ! -s "$cpr" ] || die "the first start did not create an empty PRTintwise.cpr"
 echo "ok: empty list file created"

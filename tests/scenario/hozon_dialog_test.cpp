@@ -194,6 +194,8 @@ TEST_F(HozonDialog, CancelAndTheCloseBoxAddNothingAndEnterAndEscPressNoButton) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         InDialog("mis", [&](Form& dialog) {
+            EXPECT_EQ(Utf8(dialog.control("txtname").text()), "") << "every opening starts afresh";
+            EXPECT_FALSE(dialog.control("cmdOk").enabled());
             User().Type(u"abc");
             User().Press(Key::Enter);
             User().Press(Key::Escape);
@@ -211,9 +213,35 @@ TEST_F(HozonDialog, TwoColoursMayShareAName) {
     SetChannels(u"1", u"2", u"3");
     SaveAs(u"same");
     SetChannels(u"4", u"5", u"6");
-    SaveAs(u"same");
+    InDialog("mis", [&](Form& dialog) {
+        EXPECT_EQ(Utf8(dialog.control("Label2").text()), "現在(1/100)");
+        User().Type(u"same");
+        User().AnswerNextMessage(Answer::Yes);
+        User().AnswerNextMessage(Answer::Ok);
+        User().Click(dialog, "cmdOk");
+    });
     CloseMain(Answer::Yes);
     EXPECT_EQ(ReadFile("PRTintwise.cpr"), ListFile({ListRecord("same", 1, 2, 3), ListRecord("same", 4, 5, 6)}));
+}
+
+TEST_F(HozonDialog, AnEmptiedChannelBoxIsRefilledWhenTheDialogTakesTheFocus) {
+    ASSERT_TRUE(Start());
+    SetChannels(u"10", u"77", u"30");
+    User().Click(Main(), "txtG");
+    User().Press(Key::SelectAll);
+    User().Press(Key::Backspace);
+    ASSERT_EQ(Utf8(MainControl("txtG").text()), "");
+    InDialog("mis", [&](Form& dialog) {
+        EXPECT_EQ(Utf8(MainControl("txtG").text()), "77") << "refilled as the focus left for the dialog";
+        User().Type(u"g");
+        User().AnswerNextMessage(Answer::Yes);
+        User().AnswerNextMessage(Answer::Ok);
+        User().Click(dialog, "cmdOk");
+    });
+    EXPECT_EQ(User().FocusedName(), "txtG");
+    ExpectMainColour(Main(), User(), 10, 77, 30);
+    CloseMain(Answer::Yes);
+    EXPECT_EQ(ReadFile("PRTintwise.cpr"), ListFile({ListRecord("g", 10, 77, 30)}));
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ TEST_F(InfoDialog, DeletingLineThreeOfFiveMovesTheRestUpAndSelectsTheFirst) {
     });
     EXPECT_EQ(TakeMessages(), std::vector{Question(kDeleteQuestion)});
     EXPECT_EQ(Count(), 4);
+    InDialog("mih", [&](Form& dialog) {
+        EXPECT_EQ(Utf8(dialog.control("Label2").text()), "最大100件中現在4件") << "the next opening starts afresh";
+        EXPECT_EQ(Lines(dialog), (std::vector<std::string>{Utf8(kFiveLines[0]), Utf8(kFiveLines[1]),
+                                                           Utf8(kFiveLines[3]), Utf8(kFiveLines[4])}));
+        User().CloseBox(dialog);
+    });
 
     CloseMain(Answer::Yes);
     const std::string image = ListFile({ListRecord("a", 10, 0, 0), ListRecord("b", 20, 0, 0),

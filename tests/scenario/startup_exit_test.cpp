@@ -35,6 +35,7 @@ TEST_F(StartupExit, AFirstStartWritesTheDefaultsAndAnEmptyListAndShowsNoMessage)
     EXPECT_EQ(User().FocusedName(), "txtR");
     EXPECT_EQ(User().ActiveFormName(), "frmMain");
     ExpectMainColour(Main(), User(), 0, 0, 0);
+    EXPECT_EQ(MainControl("txtHtml").backColour(), forms::kDefaultColour) << "neither white nor yellow before a code is typed";
     EXPECT_FALSE(User().IsTopMost(Main()));
     for (const char* name : {"txtR", "Label1", "txtG", "Label2", "txtB", "Label3"}) {
         EXPECT_EQ(MainControl(name).foreColour(), 0) << name;
@@ -101,6 +102,19 @@ TEST_F(StartupExit, StoredPositionColouringAndFrontAreApplied) {
     EXPECT_TRUE(TakeMessages().empty()) << "EndDialog 0 asks nothing";
     EXPECT_TRUE(Ended());
     EXPECT_EQ(ReadFile("PRTintwise.ini"), IniFile(ini)) << "the edges are written back as the window reports them";
+}
+
+TEST_F(StartupExit, OnlyAWindowRgbOfExactlyOneColoursTheChannels) {
+    for (const char* stored : {"2", "-1", "0.5"}) {
+        SCOPED_TRACE(stored);
+        IniValues ini;
+        ini.WindowRGB = stored;
+        WriteFile("PRTintwise.ini", IniFile(ini));
+        ASSERT_TRUE(Start());
+        for (const char* name : {"txtR", "Label1", "txtG", "Label2", "txtB", "Label3"}) {
+            EXPECT_EQ(MainControl(name).foreColour(), 0) << name;
+        }
+    }
 }
 
 TEST_F(StartupExit, SetDecidesWhetherTheOptionsOrTheDefaultsAreWrittenAtExit) {
@@ -260,6 +274,47 @@ TEST_F(StartupExit, FilesThatCannotBeWrittenAreReportedInOrderAndPassedOver) {
     EXPECT_EQ(TakeMessages(),
               (std::vector{Critical(ErrorText(kListNotSaved)), Critical(ErrorText(kSettingsNotSaved))}));
     EXPECT_TRUE(Ended());
+}
+
+TEST_F(StartupExit, AnIncompleteFileIsReportedLeftAsItIsAtStartAndCompletedAtExit) {
+    const std::string partial = "[Appli]\r\nSet=1\r\n";
+    WriteFile("PRTintwise.ini", partial);
+    ASSERT_TRUE(Start({Answer::Ok}));
+    EXPECT_EQ(TakeMessages(), std::vector{Critical(ErrorText(kSettingsNotRead))});
+    EXPECT_EQ(ReadFile("PRTintwise.ini"), partial) << "the file exists, so start-up writes no defaults";
+    EXPECT_EQ(TheProgram().Settings().Set, 1);
+    // No stored position was read, so the designed one stands (within a
+    // pixel: a toolkit reports a position it placed itself in pixels).
+    EXPECT_NEAR(Main().left(), 2130, 20);
+    EXPECT_NEAR(Main().top(), 1560, 20);
+    EXPECT_TRUE(Main().visible());
+    EXPECT_EQ(User().FocusedName(), "txtR");
+
+    CloseMain(std::nullopt);
+    EXPECT_TRUE(TakeMessages().empty()) << "EndDialog was never read, so it is 0 and nothing is asked";
+    IniValues complete = DefaultIni(Services());
+    complete.Set = "1";
+    complete.EndDialog = "0";
+    complete.KDialog = "0";
+    EXPECT_EQ(ReadFile("PRTintwise.ini"), IniFile(complete)) << "all twelve keys, the missing ones added";
+
+    ASSERT_TRUE(Restart());
+    EXPECT_TRUE(TakeMessages().empty()) << "the next start reads a complete file";
+}
+
+TEST_F(StartupExit, AListThatCannotBeWrittenStillLetsTheSettingsBeWritten) {
+    std::filesystem::create_directory(FilePath("PRTintwise.cpr"));
+    ASSERT_TRUE(Start({Answer::Ok}));
+    EXPECT_EQ(TakeMessages(), std::vector{Critical(ErrorText(kListNotRead))});
+    // Deleted while the program runs: the exit writes it anew.
+    std::filesystem::remove(FilePath("PRTintwise.ini"));
+
+    User().AnswerNextMessage(Answer::Yes);
+    User().AnswerNextMessage(Answer::Ok);
+    User().ChooseMenu(Main(), "mce");
+    EXPECT_EQ(TakeMessages(), (std::vector{Question(kQuit), Critical(ErrorText(kListNotSaved))}));
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(ReadFile("PRTintwise.ini"), IniFile(DefaultIni(Services())));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // as optional, never deleted.
 #include "tests/win32/sequence_fixture.h"
 
+#include <algorithm>
+
 namespace prt::win32::test {
 namespace {
 
@@ -198,7 +200,14 @@ TEST_F(SequenceTest, EnterPressesNoButtonAndEscOnlyTheCancelButton) {
     Take();
     driver_->Press(Key::Enter);
     driver_->Press(Key::Escape);  // frmSeq has no cancel button
-    ExpectSequence(Take(), {{"cmdGo WM_KEYDOWN VK_RETURN"}, {"cmdGo WM_KEYDOWN VK_ESCAPE"}}, "Enter and Esc");
+    ExpectSequence(Take(),
+                   {
+                       {"cmdGo WM_KEYDOWN VK_RETURN"},
+                       {"cmdGo WM_CHAR d"},
+                       {"cmdGo WM_KEYDOWN VK_ESCAPE"},
+                       {"cmdGo WM_CHAR 1b"},
+                   },
+                   "Enter and Esc");
 
     dialog_->then["cmdClose.Click"] = [this] { toolkit_->CloseForm(dialog_->live()); };
     main_->then["mDlg.Click"] = [this] { toolkit_->ShowModal(*dialog_); };
@@ -231,6 +240,8 @@ TEST_F(SequenceTest, MenuCommandRunsWithTheFocusWhereItWas) {
                        {"frmSeq WM_ENTERMENULOOP"},
                        {"frmSeq WM_INITMENU"},
                        {"frmSeq WM_INITMENUPOPUP", kMany},
+                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
+                       {"frmSeq WM_CHAR*", kMany},
                        {"frmSeq WM_EXITMENULOOP"},
                        {"frmSeq WM_COMMAND menu"},
                        {"mGo.Click focus=txtA"},
@@ -242,6 +253,8 @@ TEST_F(SequenceTest, MenuCommandRunsWithTheFocusWhereItWas) {
                        {"frmSeq WM_ENTERMENULOOP"},
                        {"frmSeq WM_INITMENU"},
                        {"frmSeq WM_INITMENUPOPUP", kMany},
+                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
+                       {"frmSeq WM_CHAR*", kMany},
                        {"frmSeq WM_EXITMENULOOP"},
                        {"frmSeq WM_COMMAND menu"},
                        {"mTop.Click focus=txtA"},
@@ -265,6 +278,8 @@ TEST_F(SequenceTest, MessageBoxTakesTheFocusAndGivesItBack) {
                        {"frmSeq WM_ENTERMENULOOP"},
                        {"frmSeq WM_INITMENU"},
                        {"frmSeq WM_INITMENUPOPUP", kMany},
+                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
+                       {"frmSeq WM_CHAR*", kMany},
                        {"frmSeq WM_EXITMENULOOP"},
                        {"frmSeq WM_COMMAND menu"},
                        {"mAsk.Click focus=txtA"},
@@ -275,7 +290,8 @@ TEST_F(SequenceTest, MessageBoxTakesTheFocusAndGivesItBack) {
                        {"txtA.LostFocus focus=-"},
                        {"frmSeq WM_ENABLE 1"},
                        {"frmSeq WM_ACTIVATE WA_ACTIVE"},
-                       {"txtA WM_SETFOCUS"},
+                       {"frmSeq.Activate"},
+                       {"txtA WM_SETFOCUS"},  // not the window itself, as DefWindowProc would
                        {"txtA.GotFocus focus=txtA"},
                        {"answer 2"},
                    },
@@ -305,15 +321,17 @@ TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) 
                        {"frmSeq WM_ENTERMENULOOP"},
                        {"frmSeq WM_INITMENU"},
                        {"frmSeq WM_INITMENUPOPUP", kMany},
+                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
+                       {"frmSeq WM_CHAR*", kMany},
                        {"frmSeq WM_EXITMENULOOP"},
                        {"frmSeq WM_COMMAND menu"},
                        {"mDlg.Click focus=txtA"},
                        {"frmDlg.Attach"},
                        {"frmDlg.Load"},
-                       {"frmSeq WM_ENABLE 0"},
-                       {"frmSeq WM_ACTIVATE WA_INACTIVE"},
                        {"txtA WM_KILLFOCUS"},
                        {"txtA.LostFocus focus=-"},
+                       {"frmSeq WM_ENABLE 0"},
+                       {"frmSeq WM_ACTIVATE WA_INACTIVE"},
                        {"frmDlg WM_ACTIVATE WA_ACTIVE"},
                        {"frmDlg.Activate"},
                        {"txtD WM_SETFOCUS"},
@@ -329,10 +347,12 @@ TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) 
                        {"frmDlg WM_COMMAND BN_CLICKED cmdClose"},
                        {"cmdClose.Click"},
                        {"frmDlg.Unload"},
+                       {"cmdClose WM_KILLFOCUS"},
+                       {"cmdClose.LostFocus focus=-"},
                        {"frmSeq WM_ENABLE 1"},  // before the dialog goes, or nothing is active after it
                        {"frmDlg WM_ACTIVATE WA_INACTIVE"},
-                       {"cmdClose WM_KILLFOCUS"},  // no LostFocus: the dialog has unloaded
                        {"frmSeq WM_ACTIVATE WA_ACTIVE"},
+                       {"frmSeq.Activate"},
                        {"txtA WM_SETFOCUS"},
                        {"txtA.GotFocus focus=txtA"},
                        {"frmDlg WM_DESTROY"},
@@ -357,6 +377,54 @@ TEST_F(SequenceTest, SetTopMostIsOneSetWindowPosWithFlags43) {
                        {"frmSeq WM_WINDOWPOSCHANGING NOTOPMOST flags=43"},
                    },
                    "SetTopMost 1, 0, 2");
+}
+
+TEST_F(SequenceTest, SetTopMostOnAnOwnerBlockedByItsDialogLeavesTheDialogActive) {
+    StartMain();
+    dialog_->then["cmdClose.Click"] = [this] {
+        toolkit_->SetTopMost(Main(), 1);
+        log_.Add(std::string("active ") + driver_->ActiveFormName());
+        toolkit_->CloseForm(dialog_->live());
+    };
+    main_->then["mDlg.Click"] = [this] { toolkit_->ShowModal(*dialog_); };
+    driver_->WhenModalActive([&](forms::Form& dlg) {
+        driver_->Click(dlg, "cmdClose");
+    });
+    driver_->ChooseMenu(Main(), "mDlg");
+    std::vector<std::string> all = Take();
+    std::vector<std::string> tail(std::find(all.begin(), all.end(), "cmdClose.Click"), all.end());
+    ExpectSequence(tail,
+                   {
+                       {"cmdClose.Click"},
+                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=43"},
+                       // No SWP_NOACTIVATE: the disabled owner is activated for a
+                       // moment, and gives the activation back at once, silently.
+                       {"frmDlg WM_ACTIVATE WA_INACTIVE"},
+                       {"frmSeq WM_ACTIVATE WA_ACTIVE"},
+                       {"cmdClose WM_KILLFOCUS"},
+                       {"frmSeq WM_SETFOCUS", kOptional | kWine},  // Wine focuses a window activated without a focus child
+                       {"frmSeq WM_ACTIVATE WA_INACTIVE"},
+                       {"frmDlg WM_ACTIVATE WA_ACTIVE"},
+                       {"frmSeq WM_KILLFOCUS", kOptional | kWine},
+                       {"cmdClose WM_SETFOCUS"},
+                       {"active frmDlg"},
+                       {"frmDlg.Unload"},
+                       {"cmdClose WM_KILLFOCUS"},
+                       {"cmdClose.LostFocus focus=-"},
+                       {"frmSeq WM_ENABLE 1"},
+                       {"frmDlg WM_ACTIVATE WA_INACTIVE"},
+                       {"frmSeq WM_ACTIVATE WA_ACTIVE"},
+                       {"frmSeq.Activate"},
+                       {"txtA WM_SETFOCUS"},
+                       {"txtA.GotFocus focus=txtA"},
+                       {"frmDlg WM_DESTROY"},
+                       // Wine put the owner below its topmost popup, not into the
+                       // band: done again once the popup has gone.
+                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=13", kOptional | kWine},
+                       {"frmDlg.Detach"},
+                   },
+                   "SetTopMost from the dialog");
+    EXPECT_TRUE(driver_->IsTopMost(Main()));
 }
 
 // --- N8: clicks --------------------------------------------------------------------------------

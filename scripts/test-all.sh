@@ -28,15 +28,20 @@ windows() {
   cmake --build build-win -j "$jobs"
   export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export LANG=ja_JP.UTF-8
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix in $WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 </dev/null
-  fi
-  wineserver -p 2>/dev/null || true
-  local rc=0
-  scripts/with-display.sh ctest --test-dir build-win --output-on-failure -j "$jobs" || rc=$?
-  wineserver -k 2>/dev/null || true
-  return $rc
+  # Everything Wine starts (the prefix's explorer and services included) must
+  # see the private display, so the prefix is made and the server kept alive
+  # inside it.
+  scripts/with-display.sh bash -c '
+    wineserver -k 2>/dev/null
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "Creating the Wine prefix in $WINEPREFIX"
+      wineboot --init >/dev/null 2>&1 </dev/null
+    fi
+    wineserver -p
+    ctest --test-dir build-win --output-on-failure -j "$1"
+    rc=$?
+    wineserver -k 2>/dev/null
+    exit $rc' _ "$jobs"
 }
 
 fuzz() {

@@ -5,6 +5,11 @@
 #include "platform/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {
+    // On a Wayland desktop the program runs through XWayland: a Wayland
+    // window can neither place itself (the saved window position) nor stay
+    // on top, and both are options of the program.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PRTintwise"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.prtintwise.PRTintwise"));

@@ -88,7 +88,9 @@ echo "bench: Qt, $RUNS starts each ..." >&2
 compare minimal_qt "$work/qt-min/minimal_qt" minimal_qt "PRTintwise (Qt)" "$work/qt-ours/PRTintwise" "$TITLE" "$SETTLE_MS"
 
 if [ -f "$BUILD_WIN/PRTintwise.exe" ] && [ -f "$BUILD_WIN/bench/minimal_win32.exe" ] && command -v wine >/dev/null; then
-  export WINEPREFIX=${WINEPREFIX:-$(cd "$BUILD_WIN" && pwd)/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # A prefix of its own: the test runs' wineserver on build-win/wineprefix is
+  # never touched, and the one started here is ended at the close.
+  export WINEPREFIX=${WINEPREFIX:-$(cd "$BUILD_WIN" && pwd)/wineprefix-bench} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export LANG=ja_JP.UTF-8
   [ -f "$WINEPREFIX/system.reg" ] || { echo "bench: creating the Wine prefix" >&2; wineboot --init >/dev/null 2>&1 </dev/null; }
   # Wine's services stay up between starts, as on a desktop session.

@@ -102,9 +102,10 @@ QtForm::QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner)
     buildControls();
     window_->setFixedSize(forms::TwipsToPixels(spec.clientWidth, px),
                           forms::TwipsToPixels(spec.clientHeight, px) + menuHeight);
-    // The platform window now, so that the frame margins are known as early
-    // as the window system can tell them.
-    window_->winId();
+    // No platform window yet: a top-level moved before it exists is placed
+    // by its outer frame (north-west gravity on X11); once it exists, Qt
+    // places the client area instead, and before the window manager has
+    // framed it that lands the frame a title bar too high.
     knownExtra_ = frameExtra();
     if (!spec.centreOnOwner) moveFrameTo({forms::TwipsToPixels(spec.left, px), forms::TwipsToPixels(spec.top, px)});
 }

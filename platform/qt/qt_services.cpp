@@ -21,7 +21,7 @@ forms::Answer QtToolkit::ShowMessage(const forms::Text& text, forms::MessageKind
         RunMessageBox(owner, text, kind, [this](QMessageBox& box) { messageBoxActivated(box); }, box_);
     // N12 as N11: the window behind is active again, and its control has
     // the focus back, when the call returns.
-    if (owner && !ended_ && owner->isVisible()) activateAndWait(owner, 2000);
+    if (owner && !ended_ && owner->isVisible()) activateAndWait(owner, 1500);
     return answer;
 }
 

@@ -53,13 +53,11 @@ bool QtToolkit::Start(forms::FormClass& startup) {
     main_ = std::make_unique<QtForm>(startup.Spec(), *this, nullptr);
     main_->formClass = &startup;
     startup.Attach(*main_);
-    starting_ = true;
     try {
         main_->notifyLoad();
     } catch (const forms::EndProgramSignal&) {
         ended_ = true;
     }
-    starting_ = false;
     if (ended_) {
         startup.Detach();
         main_->formClass = nullptr;
@@ -115,7 +113,7 @@ forms::Control* QtToolkit::FocusedControl(forms::Form& target) {
 void QtToolkit::focusChanged(QWidget* /*old*/, QWidget* now) {
     // The menu bar takes the real focus while Alt is held or a menu is
     // navigated by keys; for the rules the control keeps it (N7).
-    if (false) return;
+    if (qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
     // Focus gone with no window of ours active: the user switched to another
     // program. The control keeps the focus, as on Windows, where such a
     // switch raises no LostFocus.
@@ -193,7 +191,7 @@ void QtToolkit::showAndActivate(QtForm& form) {
     form.frameMayHaveChanged();
     // X11 activates asynchronously; the forms layer promises Activate and
     // the first GotFocus before the call returns.
-    activateAndWait(window, 3000);
+    activateAndWait(window, 1500);
 }
 
 bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
@@ -242,7 +240,7 @@ void QtToolkit::ShowModal(forms::FormClass& formClass) {
     modals_.erase(std::remove(modals_.begin(), modals_.end(), form.get()), modals_.end());
     // N11: the owner active again, its control's GotFocus run, before
     // ShowModal returns.
-    if (owner && !ended_ && owner->visible() && !box_) activateAndWait(owner->window(), 2000);
+    if (owner && !ended_ && owner->visible() && !box_) activateAndWait(owner->window(), 1500);
     formClass.Detach();
     form->formClass = nullptr;
     destroyForm(form);

@@ -13,7 +13,14 @@
 //           QApplication::activeWindow().
 //   N9      Tab order computed from the tables (FormWindow), not Qt's chain.
 //   N10     Activate from the top-level's ActivationChange only (Qt sends it
-//           to every child too); the first focus set before showing.
+//           to every child too), none on coming back from another program;
+//           the first focus set before showing. X11 activates
+//           asynchronously: showing waits (bounded) until the window is
+//           active, so Activate and GotFocus have run when the call returns.
+//   Geometry: the outer frame in twips, read back as set; re-applied once
+//           the window manager has framed the window (the margins are
+//           unknown before, and Qt then places the client where the frame
+//           was asked for).
 //   N11     modal forms are plain windows with application modality and a
 //           loop of our own: a QDialog would add Enter/Esc handling and fake
 //           focus events. After closing, the owner is re-activated
@@ -112,7 +119,6 @@ private:
     QtTestHooks* hooks_ = nullptr;
     std::unique_ptr<os::InstanceLock> lock_;
     bool ended_ = false;
-    bool starting_ = false;
     QEventLoop* runLoop_ = nullptr;
 };
 

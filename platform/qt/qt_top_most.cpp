@@ -25,7 +25,7 @@ int QtToolkit::SetTopMost(forms::Form& target, std::int16_t flag) {
     const bool wasActive = window->isActiveWindow();
     Qt::WindowFlags flags = window->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, wanted);
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, wanted); window->show();
+    window->overrideWindowFlags(flags);
     if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
     if (wasActive) window->activateWindow();
     return 1;

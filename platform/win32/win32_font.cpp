@@ -12,8 +12,8 @@ namespace prt::win32 {
 
 namespace {
 
-HFONT Make(const wchar_t* face, int height, bool underline) {
-    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, SHIFTJIS_CHARSET,
+HFONT Make(const wchar_t* face, int height, int width, bool underline) {
+    return CreateFontW(-height, width, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, SHIFTJIS_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face);
 }
 
@@ -39,10 +39,14 @@ HFONT GothicFont(double points, bool underline, int dpi) {
     const int height = MulDiv(static_cast<int>(std::lround(points * 100)), dpi, 7200);
     auto key = std::make_tuple(height, underline);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    HFONT font = Make(L"ＭＳ ゴシック", height, underline);
+    HFONT font = Make(L"ＭＳ ゴシック", height, 0, underline);
     if (!IsGothic(FontFace(font))) {
         DeleteObject(font);
-        font = Make(L"IPAGothic", height, underline);
+        // Wine gives IPAGothic's full-width characters twice the rounded
+        // half width (14 px at 13 px), wider than the designed face's
+        // (13 px): captions laid out to fit would wrap. Half the height as
+        // the width keeps them within the design, and still fixed-pitch.
+        font = Make(L"IPAGothic", height, height / 2, underline);
     }
     cache.emplace(key, font);
     return font;

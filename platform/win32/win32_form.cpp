@@ -13,7 +13,9 @@ namespace prt::win32 {
 namespace {
 
 DWORD FormStyle(const forms::FormSpec& spec) {
-    DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: a group box leaves its inside to the form's own
+    // background, which would otherwise never be painted there.
+    DWORD style = WS_CAPTION | WS_SYSMENU;
     style |= spec.border == forms::Border::FixedDialog ? WS_POPUP : WS_OVERLAPPED;
     if (spec.minButton) style |= WS_MINIMIZEBOX;
     if (spec.maxButton) style |= WS_MAXIMIZEBOX;
@@ -340,6 +342,18 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         toolkit_.CloseForm(*this);
         return 0;
+    case WM_ENTERMENULOOP:
+        MenuLoopStarted();
+        break;
+    case WM_EXITMENULOOP:
+        MenuLoopEnded();
+        break;
+    case WM_INITMENUPOPUP:
+        if (!HIWORD(lParam)) MenuPopupOpened(reinterpret_cast<HMENU>(wParam));
+        break;
+    case WM_UNINITMENUPOPUP:
+        MenuPopupClosed(reinterpret_cast<HMENU>(wParam));
+        break;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);

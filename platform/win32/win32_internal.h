@@ -250,6 +250,7 @@ public:
 private:
     static LRESULT CALLBACK ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool PreTranslate(MSG& msg);
+    bool MoveAmongOptions(Win32Form& form, const MSG& msg);
     void CloseModal(Win32Form& form);
     void CentreOnOwner(Win32Form& form) const;
 
@@ -272,6 +273,13 @@ private:
 HFONT GothicFont(double points, bool underline, int dpi);
 // The face a font was realised with.
 std::wstring FontFace(HFONT font);
+
+// The menu loop's handling of access keys that two entries share
+// (win32_menu_keys.cpp), told by the form's window procedure.
+void MenuLoopStarted();
+void MenuLoopEnded();
+void MenuPopupOpened(HMENU popup);
+void MenuPopupClosed(HMENU popup);
 
 // The message box with the program's caption and Japanese button texts.
 forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind);

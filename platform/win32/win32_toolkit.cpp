@@ -38,7 +38,7 @@
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
 
-#include <shellapi.h>
+#include <commctrl.h>
 
 namespace prt::win32 {
 
@@ -79,13 +79,25 @@ forms::Text WithoutTrailingSeparator(forms::Text folder) {
     return folder;
 }
 
+// shell32 pulls a long tail of DLLs into the process; only the About box's
+// link needs it, so it is loaded on the first click.
+HINSTANCE WINAPI ShellExecuteOnDemand(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR params, LPCWSTR dir, INT show) {
+    static auto fn = reinterpret_cast<Win32Toolkit::ShellExecuteFn>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shell32.dll"), "ShellExecuteW")));
+    return fn ? fn(owner, verb, file, params, dir, show) : nullptr;
+}
+
 }  // namespace
 
 Win32Toolkit* Win32Toolkit::Current() { return current; }
 
 Win32Toolkit::Win32Toolkit(forms::Text programFolder)
-    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), shellExecute_(&ShellExecuteW) {
+    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), shellExecute_(&ShellExecuteOnDemand) {
     current = this;
+    // Loads the common controls 6 that the manifest asks for, so that the
+    // standard controls draw with the system's visual style.
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
     RegisterClasses();
     servant_ = CreateWindowExW(0, kServantClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr);
     SetWindowLongPtrW(servant_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -191,7 +203,33 @@ bool Win32Toolkit::PreTranslate(MSG& msg) {
         return false;
     }
     if ((msg.message == WM_CHAR) && (msg.wParam == '\r' || msg.wParam == 0x1B)) return false;
+    if (msg.message == WM_KEYDOWN && MoveAmongOptions(*form, msg)) return true;
     return IsDialogMessageW(root, &msg) != FALSE;
+}
+
+// The arrow keys on an option button select the next (or previous) option
+// of its container, as a click would; the dialog manager would only move the
+// focus there.
+bool Win32Toolkit::MoveAmongOptions(Win32Form& form, const MSG& msg) {
+    const WPARAM vk = msg.wParam;
+    if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return false;
+    Win32Control* option = form.FindByHwnd(msg.hwnd);
+    if (!option || option->kind() != forms::Kind::Option) return false;
+    auto group = form.OptionGroup(*option);
+    std::stable_sort(group.begin(), group.end(),
+                     [](auto* a, auto* b) { return a->spec().tabIndex < b->spec().tabIndex; });
+    const auto n = static_cast<int>(group.size());
+    const int step = vk == VK_UP || vk == VK_LEFT ? -1 : 1;
+    int at = static_cast<int>(std::find(group.begin(), group.end(), option) - group.begin());
+    for (int k = 1; k < n; ++k) {
+        Win32Control* next = group[static_cast<std::size_t>(((at + step * k) % n + n) % n)];
+        if (!IsWindowEnabled(next->hwnd())) continue;
+        SetFocus(next->hwnd());
+        SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next->hwnd()), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(next->hwnd()));
+        break;
+    }
+    return true;
 }
 
 void Win32Toolkit::DispatchOne(MSG& msg) {

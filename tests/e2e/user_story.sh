@@ -91,7 +91,10 @@ settings_text() {  # Set EndDialog KDialog WindowSet WindowRGB Front StartRGB R 
 }
 defaults=$(settings_text 0 1 1 0 0 0 0 0 0 0)
 
-# Every copy command of the clipboard menu, with what it must put there.
+# Every copy command of the clipboard menu, with what it must put there. The
+# RGB and R entries share their access key R, which Qt and Windows cycle but
+# Wine runs at once; the arrow keys reach them the same way everywhere (the
+# menu opens on its first entry, the separator is passed over).
 copy() {  # menu-key(s) expected what
   clipboard_mark
   keys alt+c
@@ -100,8 +103,8 @@ copy() {  # menu-key(s) expected what
 }
 expect_colour() {  # r g b html
   copy h "$4" "HTML code of $1, $2, $3"
-  copy "r Return" "RGB($1, $2, $3)" "RGB text"
-  copy "r r Return" "$1" "R value"
+  copy "Down Return" "RGB($1, $2, $3)" "RGB text"
+  copy "Down Down Return" "$1" "R value"
   copy g "$2" "G value"
   copy b "$3" "B value"
 }
@@ -135,7 +138,14 @@ main=$(wait_window "$MAIN")
 [ -f "$ini" ] || die "no PRTintwise.ini after the first start"
 [ ! -e "$E2E_WORK/PRTintwise.ini" ] && [ ! -e "$E2E_WORK/PRTintwise.cpr" ] || die "files written to the working folder"
 expect_ini "default settings written at the first start" "$defaults"
-[ -f "$cpr" ] && [ ! -s "$cpr" ] || die "the first start did not create an empty PRTintwise.cpr"
+# The window shows while the settings load, before the list is read: the
+# list file may come a moment after the window.
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ -f "$cpr" ]; do
+  [ $SECONDS -lt $deadline ] || die "the first start did not create PRTintwise.cpr"
+  sleep 0.05
+done
+[ ! -s "$cpr" ] || die "the first start wrote $(stat -c %s "$cpr") bytes into a new PRTintwise.cpr"
 echo "ok: empty list file created"
 activate "$main"
 copy h "#000000" "start colour black"
@@ -165,7 +175,7 @@ expect_preview "$main" "#FF8040"
 
 # The red slider follows the box: one step left from 255 gives 254.
 keys Tab Tab Left
-copy "r r Return" 254 "red slider moved one step from the typed 255"
+copy "Down Down Return" 254 "red slider moved one step from the typed 255"
 copy h "#FE8040" "HTML code after the slider"
 
 # An HTML code typed in lower case, back in the HTML box.

@@ -13,12 +13,31 @@ die() {
   exit 1
 }
 
+# The visible top-level windows whose title matches an extended regex. Only
+# the window manager's clients count (_NET_CLIENT_LIST): a window it has not
+# taken on yet cannot be activated, and Qt's native child windows carry the
+# program's name too. Titles are read as xdotool getwindowname reads them
+# (_NET_WM_NAME first): Wine puts a Japanese title there only, its WM_NAME
+# being question marks, which is all that xdotool search --name looks at.
+find_windows() {  # regex
+  local hex id
+  for hex in $(xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | grep -oE '0x[0-9a-f]+'); do
+    id=$((hex))
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xdotool getwindowname "$id" 2>/dev/null | grep -qE -- "$1" && echo "$id"
+  done
+  return 0
+}
+
 # Prints the id of the first visible window whose title matches the regex.
 wait_window() {  # regex [timeout-seconds]
-  local id
-  id=$(timeout "${2:-$E2E_TIMEOUT}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1) || true
-  [ -n "$id" ] || die "no window \"$1\" appeared"
-  echo "$id"
+  local deadline=$((SECONDS + ${2:-$E2E_TIMEOUT})) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(find_windows "$1" | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  die "no window \"$1\" appeared"
 }
 
 # A visible window matching the regex other than the given ones.
@@ -26,7 +45,7 @@ wait_new_window() {  # regex old-id...
   local regex=$1 deadline=$((SECONDS + E2E_TIMEOUT)) id
   shift
   while [ $SECONDS -lt $deadline ]; do
-    for id in $(xdotool search --onlyvisible --name "$regex" 2>/dev/null); do
+    for id in $(find_windows "$regex"); do
       case " $* " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
     done
     sleep 0.05
@@ -44,12 +63,21 @@ wait_gone() {  # window-id
 }
 
 visible_count() {  # regex
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
+  find_windows "$1" | wc -l
 }
 
+# A request that reaches the window manager before it has taken on a freshly
+# mapped window is lost, so it is repeated until the window is active.
 activate() {  # window-id
-  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-  timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 || die "could not activate window $1"
+  local deadline=$((SECONDS + E2E_TIMEOUT)) i
+  while [ $SECONDS -lt $deadline ]; do
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+      sleep 0.05
+    done
+    xdotool windowactivate "$1" >/dev/null 2>&1 || true
+  done
+  die "could not activate window $1"
 }
 
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }

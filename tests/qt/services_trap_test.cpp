@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <fstream>
 
 #include "platform/qt/qt_text.h"
@@ -39,8 +40,10 @@ public:
         for (QAbstractButton* button : box.buttons()) buttons << button->text();
         buttons.sort();
         defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
-        inner_.messageBoxActive(box, kind);
+        if (closeBox) box.windowHandle()->close();  // the frame's close box
+        else inner_.messageBoxActive(box, kind);
     }
+    bool closeBox = false;
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
@@ -83,6 +86,17 @@ TEST_F(ServicesTrap, MessageBoxesSpeakJapaneseThroughALanguageChange) {
         EXPECT_EQ(spy.defaultButton, c.defaultButton);
     }
     toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+}
+
+TEST_F(ServicesTrap, TheCloseBoxOfAMessageBoxAnswersNoOrOk) {
+    StartMain();
+    BoxSpy spy(*toolkit().hooks());
+    spy.closeBox = true;
+    toolkit().setHooks(&spy);
+    EXPECT_EQ(toolkit().ShowMessage(u"終了しますか？", forms::MessageKind::Question), forms::Answer::No);
+    EXPECT_EQ(toolkit().ShowMessage(u"保存しました。", forms::MessageKind::Information), forms::Answer::Ok);
+    toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+    EXPECT_EQ(user().ActiveFormName(), "frmTrap");
 }
 
 TEST_F(ServicesTrap, TheDesignedFontIsAJapaneseFaceWithEvenColumns) {

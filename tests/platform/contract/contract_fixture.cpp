@@ -12,7 +12,9 @@ constexpr ControlSpec kTestControls[] = {
     {.kind = Kind::TextBox, .name = "txtA", .left = 120, .top = 120, .width = 1200, .height = 315, .tabIndex = 0},
     {.kind = Kind::TextBox, .name = "txtB", .left = 120, .top = 540, .width = 1200, .height = 315, .tabIndex = 1,
      .maxLength = 3},
-    {.kind = Kind::Slider, .name = "hsA", .left = 1440, .top = 120, .width = 3000, .height = 330, .tabIndex = 2,
+    // Wide enough (320 pixels at 96 dpi) that a drag can stop on every value
+    // 0..255 with real scroll bars; a narrower one has fewer thumb positions.
+    {.kind = Kind::Slider, .name = "hsA", .left = 1440, .top = 120, .width = 4800, .height = 330, .tabIndex = 2,
      .tag = "1", .min = 0, .max = 255, .smallChange = 1, .largeChange = 32},
     {.kind = Kind::CheckBox, .name = "chkA", .caption = u"check", .left = 1440, .top = 540, .width = 1500,
      .height = 240, .tabIndex = 3},
@@ -83,7 +85,7 @@ const FormSpec kTestSpec{
     .caption = u"contract",
     .left = 1500,
     .top = 1200,
-    .clientWidth = 5400,
+    .clientWidth = 6360,
     .clientHeight = 3400,
     .border = Border::FixedSingle,
     .minButton = true,

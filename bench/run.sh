@@ -87,6 +87,10 @@ cp "$BUILD/PRTintwise" "$work/qt-ours/"
 echo "bench: Qt, $RUNS starts each ..." >&2
 compare minimal_qt "$work/qt-min/minimal_qt" minimal_qt "PRTintwise (Qt)" "$work/qt-ours/PRTintwise" "$TITLE" "$SETTLE_MS"
 
+# `make windows` builds the program only; its yardstick is built here.
+if [ -f "$BUILD_WIN/PRTintwise.exe" ] && [ ! -f "$BUILD_WIN/bench/minimal_win32.exe" ] && [ -f "$BUILD_WIN/build.ninja" ]; then
+  cmake --build "$BUILD_WIN" --target minimal_win32 >/dev/null || true
+fi
 if [ -f "$BUILD_WIN/PRTintwise.exe" ] && [ -f "$BUILD_WIN/bench/minimal_win32.exe" ] && command -v wine >/dev/null; then
   # A prefix of its own: the test runs' wineserver on build-win/wineprefix is
   # never touched, and the one started here is ended at the close.

@@ -39,9 +39,16 @@ HFONT GothicFont(double points, bool underline, int dpi) {
     const int height = MulDiv(static_cast<int>(std::lround(points * 100)), dpi, 7200);
     auto key = std::make_tuple(height, underline);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    HFONT font = Make(L"ＭＳ ゴシック", height, 0, underline);
-    if (!IsGothic(FontFace(font))) {
-        DeleteObject(font);
+    // Whether the system has the designed face is asked once: realising a
+    // font to read its face is the slow part of creating it.
+    static const bool designedFace = [] {
+        HFONT probe = Make(L"ＭＳ ゴシック", 13, 0, false);
+        const bool found = IsGothic(FontFace(probe));
+        DeleteObject(probe);
+        return found;
+    }();
+    HFONT font = designedFace ? Make(L"ＭＳ ゴシック", height, 0, underline) : nullptr;
+    if (!font) {
         // Wine gives IPAGothic's full-width characters twice the rounded
         // half width (14 px at 13 px), wider than the designed face's
         // (13 px): captions laid out to fit would wrap. Half the height as

@@ -1,0 +1,164 @@
+// A long seeded walk of user actions over two windows, message boxes and
+// controls that get disabled on the way, checking after every step that the
+// focus bookkeeping still holds: at most one control holds the focus (its
+// GotFocus not yet followed by LostFocus), it is the one FocusedControl
+// names, and it belongs to the active window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim_backend.h"
+
+namespace prt::forms::sim {
+namespace {
+
+constexpr ControlSpec kMainControls[] = {
+    {.kind = Kind::TextBox, .name = "txtA", .tabIndex = 0},
+    {.kind = Kind::TextBox, .name = "txtB", .tabIndex = 1, .maxLength = 3},
+    {.kind = Kind::Slider, .name = "hsA", .tabIndex = 2, .tag = "1", .max = 255, .largeChange = 32},
+    {.kind = Kind::CheckBox, .name = "chkA", .tabIndex = 3},
+    {.kind = Kind::Option, .name = "optA", .tabIndex = 4, .value = 1},
+    {.kind = Kind::Option, .name = "optB", .tabIndex = 5},
+    {.kind = Kind::Button, .name = "cmdToggle", .tabIndex = 6},
+    {.kind = Kind::Label, .name = "lblA"},
+};
+constexpr MenuSpec kMainMenus[] = {{.name = "mFile", .caption = u"&File"},
+                                   {.name = "mDialog", .caption = u"&Dialog", .parent = "mFile"},
+                                   {.name = "mMessage", .caption = u"&Message", .parent = "mFile"}};
+const FormSpec kMain{.name = "frmMain", .caption = u"main", .clientWidth = 4000, .clientHeight = 3000,
+                     .centreOnOwner = false, .controls = kMainControls, .menus = kMainMenus};
+constexpr ControlSpec kDialogControls[] = {
+    {.kind = Kind::TextBox, .name = "txtD", .tabIndex = 0},
+    {.kind = Kind::Button, .name = "cmdMessage", .tabIndex = 1},
+    {.kind = Kind::Button, .name = "cmdClose", .tabIndex = 2, .cancel = true},
+};
+const FormSpec kDialog{.name = "frmDlg", .caption = u"dialog", .clientWidth = 3000, .clientHeight = 1000,
+                       .controls = kDialogControls};
+
+// Follows who holds the focus from the notifications alone.
+struct Holder {
+    const Control* control = nullptr;
+    std::vector<std::string> faults;
+
+    void Wire(Form& live) {
+        for (const ControlSpec& spec : live.spec().controls) {
+            Control& control = live.control(spec.name);
+            control.onGotFocus = [this, &control] {
+                if (this->control) faults.push_back("GotFocus of " + std::string(control.name()) + " while " +
+                                                    std::string(this->control->name()) + " holds the focus");
+                this->control = &control;
+            };
+            control.onLostFocus = [this, &control] {
+                if (this->control != &control)
+                    faults.push_back("LostFocus of " + std::string(control.name()) + " which does not hold it");
+                this->control = nullptr;
+            };
+        }
+    }
+};
+
+class Window : public FormClass {
+public:
+    Window(const FormSpec& spec, std::function<void(Form&)> wire) : spec_(spec), wire_(std::move(wire)) {}
+    const FormSpec& Spec() const override { return spec_; }
+    void Attach(Form& live) override { wire_(live); }
+
+private:
+    const FormSpec& spec_;
+    std::function<void(Form&)> wire_;
+};
+
+TEST(SimFocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
+    std::vector<std::string> errors;
+    Holder holder;
+    std::mt19937 random(20261220);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+
+    std::unique_ptr<SimBackend> backend;
+    int dialogs = 0;
+    int toggles = 0;
+    Window dialog(kDialog, [&](Form& live) {
+        ++dialogs;
+        holder.Wire(live);
+        live.control("cmdClose").onClick = [&, form = &live] { backend->toolkit().CloseForm(*form); };
+        live.control("cmdMessage").onClick = [&] {
+            backend->driver().AnswerNextMessage(Answer::Ok);
+            backend->toolkit().ShowMessage(u"dialog", MessageKind::Information);
+        };
+    });
+    Window main(kMain, [&](Form& live) {
+        holder.Wire(live);
+        live.control("cmdToggle").onClick = [&, form = &live] {
+            // Disabling the focused button passes the focus on (N5).
+            Control& target = form->control(kMainControls[pick(6)].name);
+            target.setEnabled(!target.enabled());
+            ++toggles;
+        };
+        live.onMenu("mDialog", [&] { backend->toolkit().ShowModal(dialog); });
+        live.onMenu("mMessage", [&] {
+            backend->driver().AnswerNextMessage(Answer::Yes);
+            backend->toolkit().ShowMessage(u"main", MessageKind::Question);
+        });
+    });
+    backend = std::make_unique<SimBackend>(std::filesystem::temp_directory_path().string(),
+                                           [&](const std::string& error) { errors.push_back(error); });
+    SimToolkit& toolkit = backend->sim();
+    UserDriver& user = backend->driver();
+    ASSERT_TRUE(toolkit.Start(main));
+
+    auto check = [&](int step) {
+        SimForm* active = toolkit.Active();
+        ASSERT_NE(active, nullptr) << "step " << step;
+        EXPECT_EQ(toolkit.FocusedControl(*active), holder.control) << "step " << step;
+        ASSERT_TRUE(holder.faults.empty()) << "step " << step << ": " << holder.faults.front();
+    };
+    auto act = [&](Form& form, const FormSpec& spec) {
+        const ControlSpec& control = spec.controls[static_cast<std::size_t>(pick(static_cast<int>(spec.controls.size())))];
+        switch (pick(7)) {
+            case 0: user.Press(Key::Tab); break;
+            case 1: user.Press(Key::ShiftTab); break;
+            case 2: user.Click(form, control.name); break;
+            case 3: user.Type(u"7"); break;
+            case 4: user.Press(Key::Backspace); break;
+            case 5:
+                if (control.kind == Kind::Slider) user.ClickSliderTrack(form, control.name, pick(2) ? 1 : -1);
+                break;
+            default: user.Press(Key::Escape); break;
+        }
+    };
+
+    for (int step = 0; step < 600; ++step) {
+        Form& form = *toolkit.MainForm();
+        const int choice = pick(10);
+        if (choice == 0) {
+            user.WhenModalActive([&](Form& shown) {
+                for (int inner = 0; inner < 8 && !static_cast<SimForm&>(shown).closed_; ++inner) {
+                    if (pick(4) == 0) user.Click(shown, "cmdMessage");
+                    else act(shown, kDialog);
+                    if (!static_cast<SimForm&>(shown).closed_) check(step);
+                }
+                if (!static_cast<SimForm&>(shown).closed_) user.Click(shown, "cmdClose");
+            });
+            user.ChooseMenu(form, "mDialog");
+        } else if (choice == 1) {
+            user.ChooseMenu(form, "mMessage");
+        } else if (choice == 2) {
+            user.Click(form, "cmdToggle");
+        } else {
+            act(form, kMain);
+        }
+        check(step);
+        if (::testing::Test::HasFailure()) return;  // the first broken step tells it all
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // The walk went where it was meant to go.
+    EXPECT_GT(dialogs, 20);
+    EXPECT_GT(toggles, 30);
+    EXPECT_GT(user.Messages().size(), 40u);
+}
+
+}  // namespace
+}  // namespace prt::forms::sim

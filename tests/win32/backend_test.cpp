@@ -1,0 +1,327 @@
+// What the Win32 backend adds besides notification order: fonts, geometry
+// in twips, the window services, and its repairs of Windows and Wine
+// behaviour that the sequence tests do not reach.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_toolkit.h"
+#include "tests/win32/sequence_fixture.h"
+
+namespace prt::win32::test {
+namespace {
+
+using forms::Answer;
+using forms::Key;
+using forms::MessageKind;
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+HWND Hwnd(forms::Control& c) { return static_cast<Win32Control&>(c).hwnd(); }
+
+RECT ClientRectIn(HWND parent, HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// --- Fonts ----------------------------------------------------------------------
+
+TEST(Win32Fonts, TheDesignedFaceOrAFixedPitchJapaneseFaceAtTheDesignedHeight) {
+    struct Case {
+        double points;
+        int pixels;
+    } cases[] = {{9.75, 13}, {11.25, 15}};
+    HDC dc = GetDC(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        HFONT font = GothicFont(c.points, false, 96);
+        const std::wstring face = FontFace(font);
+        EXPECT_TRUE(face == L"ＭＳ ゴシック" || face == L"MS Gothic" || face == L"IPAGothic") << Utf8(face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW tm;
+        GetTextMetricsW(dc, &tm);
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.pixels);
+        EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+        SIZE half, full, line;
+        GetTextExtentPoint32W(dc, L"A", 1, &half);
+        GetTextExtentPoint32W(dc, L"あ", 1, &full);
+        GetTextExtentPoint32W(dc, L"ｱﾌﾟﾘｹｰｼｮﾝ", 9, &line);
+        // The list dialog's columns: every half-width character as wide as
+        // the next, full-width ones twice that.
+        EXPECT_EQ(line.cx, 9 * half.cx);
+        EXPECT_EQ(full.cx, 2 * half.cx);
+        // Captions laid out for the designed face still fit.
+        EXPECT_LE(full.cx, c.pixels);
+        SelectObject(dc, old);
+    }
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(GothicFont(9.75, false, 96), GothicFont(9.75, false, 96)) << "one font per size";
+    EXPECT_NE(GothicFont(9.75, true, 96), GothicFont(9.75, false, 96));
+}
+
+// --- Geometry -------------------------------------------------------------------
+
+TEST_F(SequenceTest, ControlsStandWhereTheTableSaysInPixelsOfTheWindowsDpi) {
+    StartMain();
+    auto& form = static_cast<Win32Form&>(Main());
+    ASSERT_EQ(form.dpi(), 96) << "Xvfb runs at 96 dpi: 15 twips a pixel";
+    RECT client;
+    GetClientRect(form.hwnd(), &client);
+    EXPECT_EQ(client.right, 5400 / 15);
+    EXPECT_EQ(client.bottom, 2400 / 15);
+    const struct {
+        const char* name;
+        RECT expected;
+    } cases[] = {
+        {"txtA", {120 / 15, 120 / 15, (120 + 1200) / 15, (120 + 315) / 15}},
+        {"hsA", {1440 / 15, 120 / 15, (1440 + 3795) / 15, 120 / 15 + 22}},
+        // Inside the frame fraO at 120, 1020: the frame's origin plus its own.
+        {"optB", {(120 + 120) / 15, (1020 + 540) / 15, (120 + 120 + 1500) / 15, (1020 + 540 + 240) / 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECT r = ClientRectIn(form.hwnd(), Hwnd(Control(c.name)));
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+    // Outer geometry in twips, read back as set.
+    Main().setLeft(2000.5);
+    Main().setTop(1500);
+    Main().setSize(5460, 4365);
+    EXPECT_DOUBLE_EQ(Main().left(), 2000.5);
+    EXPECT_DOUBLE_EQ(Main().width(), 5460);
+    RECT outer;
+    GetWindowRect(form.hwnd(), &outer);
+    EXPECT_EQ(outer.left, 133);
+    EXPECT_EQ(outer.right - outer.left, 364);
+    EXPECT_EQ(outer.bottom - outer.top, 291);
+}
+
+TEST_F(SequenceTest, LabelsShowAmpersandsAndTextBoxesLeaveTheLimitToTheBackend) {
+    StartMain();
+    HWND label = Hwnd(Control("lblL"));
+    EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX);
+    EXPECT_EQ(Control("lblL").text(), u"https://example.org/&a");
+    // An assigned text longer than the limit stays whole (N4): no EM_LIMITTEXT.
+    Control("txtB").setText(u"abcdefg");
+    EXPECT_EQ(Control("txtB").text(), u"abcdefg");
+    EXPECT_GT(SendMessageW(Hwnd(Control("txtB")), EM_GETLIMITTEXT, 0, 0), 3);
+    // Deleting from the over-long text is allowed, typing is not.
+    driver_->Press(Key::Tab);
+    driver_->Press(Key::End);
+    driver_->Press(Key::Backspace);
+    EXPECT_EQ(Control("txtB").text(), u"abcdef");
+    driver_->Type(u"x");
+    EXPECT_EQ(Control("txtB").text(), u"abcdef");
+}
+
+// --- Keyboard repairs ---------------------------------------------------------------
+
+TEST_F(SequenceTest, ArrowKeysOnAnOptionSelectTheNextOfItsFrame) {
+    StartMain();
+    driver_->Click(Main(), "optA");
+    Take();
+    driver_->Key(VK_DOWN);
+    EXPECT_EQ(driver_->FocusedName(), "optB");
+    EXPECT_EQ(Control("optA").value(), 0);
+    EXPECT_EQ(Control("optB").value(), 1);
+    ExpectSequence(Take(),
+                   {
+                       {"optA WM_KILLFOCUS"},
+                       {"optA.LostFocus focus=optB"},
+                       {"optB WM_SETFOCUS"},
+                       {"optB.GotFocus focus=optB"},
+                       {"frmSeq WM_COMMAND BN_CLICKED optB"},
+                       {"optB.Click"},
+                   },
+                   "Down on optA");
+    // Only the selected option is a tab stop: Shift+Tab from cmdGo... and Tab
+    // from optB leaves the frame.
+    driver_->Press(Key::Tab);
+    EXPECT_EQ(driver_->FocusedName(), "picP");
+    driver_->Press(Key::ShiftTab);
+    EXPECT_EQ(driver_->FocusedName(), "optB");
+    driver_->Press(Key::ShiftTab);
+    EXPECT_EQ(driver_->FocusedName(), "cmdGo") << "optA, not selected, is passed over";
+}
+
+TEST_F(SequenceTest, ASharedAccessKeyMovesToTheNextEntryWithItAndEnterChooses) {
+    StartMain();
+    // Alt+F opens ﾌｧｲﾙ; G is the key of 実行(&G) and 実行２(&G).
+    for (int presses : {1, 2, 3}) {
+        SCOPED_TRACE(presses);
+        std::vector<WPARAM> keys;
+        for (int i = 0; i < presses; ++i) keys.push_back('G');
+        driver_->MenuByKeys(Main(), 'f', keys);
+        const std::string chosen = presses == 2 ? "mGo2.Click focus=txtA" : "mGo.Click focus=txtA";
+        auto log = Take();
+        EXPECT_NE(std::find(log.begin(), log.end(), chosen), log.end()) << "expected " << chosen;
+    }
+}
+
+TEST_F(SequenceTest, DisablingTheFocusedControlPassesTheFocusOn) {
+    StartMain();
+    Control("txtA").setEnabled(false);
+    EXPECT_EQ(driver_->FocusedName(), "txtB");
+    ExpectSequence(Take(),
+                   {{"txtA WM_KILLFOCUS"}, {"txtA.LostFocus focus=txtB"}, {"txtB WM_SETFOCUS"},
+                    {"txtB.GotFocus focus=txtB"}},
+                   "disabled");
+}
+
+// --- Switching programs ----------------------------------------------------------------
+
+// A window of another thread stands in for another program.
+class OtherProgram {
+public:
+    OtherProgram() {
+        thread_ = std::thread([this] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"PRTintwiseOtherProgram";
+            RegisterClassW(&wc);
+            hwnd_ = CreateWindowW(L"PRTintwiseOtherProgram", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 600,
+                                  200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            ready_ = true;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+            DestroyWindow(hwnd_);
+        });
+        while (!ready_) Sleep(1);
+        threadId_ = GetWindowThreadProcessId(hwnd_, nullptr);
+    }
+    ~OtherProgram() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> ready_ = false;
+    HWND hwnd_ = nullptr;
+    DWORD threadId_ = 0;
+};
+
+TEST_F(SequenceTest, SwitchingToAnotherProgramAndBackRaisesNothing) {
+    StartMain();
+    OtherProgram other;
+    HWND main = static_cast<Win32Form&>(Main()).hwnd();
+    SetForegroundWindow(other.hwnd());
+    driver_->Pump();
+    SetForegroundWindow(main);
+    driver_->Pump();
+    ASSERT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(driver_->FocusedName(), "txtA") << "the focus is back on its control";
+    for (const auto& e : Take())
+        EXPECT_EQ(e.find('.'), std::string::npos) << "a notification: " << e;  // raw messages only
+}
+
+// --- Services ------------------------------------------------------------------------
+
+TEST(Win32Services, ProgramFolderIsTheExecutablesOwnUnlessGivenWithoutItsSeparator) {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    folder.resize(folder.find_last_of(L'\\'));
+    EXPECT_EQ(MakeToolkit()->ProgramFolder(), FromWide(folder));
+    EXPECT_EQ(MakeToolkit(u"C:\\data\\colours\\")->ProgramFolder(), u"C:\\data\\colours");
+    EXPECT_EQ(MakeToolkit(u"C:\\")->ProgramFolder(), u"C:\\") << "a drive's root keeps its separator";
+}
+
+TEST(Win32Services, FileExistsCountsOnlyOrdinaryFiles) {
+    auto folder = FreshFolder("prt-files-");
+    auto toolkit = MakeToolkit(FromWide(folder.wstring()));
+    const struct {
+        const wchar_t* name;
+        DWORD attributes;
+        bool exists;
+    } cases[] = {
+        {L"plain.ini", FILE_ATTRIBUTE_NORMAL, true},
+        {L"readonly.ini", FILE_ATTRIBUTE_READONLY, true},
+        {L"hidden.ini", FILE_ATTRIBUTE_HIDDEN, false},
+        {L"system.ini", FILE_ATTRIBUTE_SYSTEM, false},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder / c.name;
+        std::ofstream(path) << "[Appli]\n";
+        SetFileAttributesW(path.c_str(), c.attributes);
+        EXPECT_EQ(toolkit->FileExists(FromWide(path.wstring())), c.exists) << Utf8(c.name);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_FALSE(toolkit->FileExists(FromWide((folder / L"missing.ini").wstring())));
+    EXPECT_FALSE(toolkit->FileExists(FromWide(folder.wstring())));
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(Win32Services, ClipboardHoldsUnicodeTextThatOlderReadersGetAsAnsi) {
+    auto toolkit = MakeToolkit(u"C:\\");
+    toolkit->ClipboardSetText(u"first");
+    toolkit->ClipboardSetText(u"#FF8000 色");
+    EXPECT_EQ(ClipboardText(), u"#FF8000 色");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    CloseClipboard();
+    toolkit->ClipboardClear();
+    EXPECT_EQ(CountClipboardFormats(), 0);
+}
+
+// Answers the next message box from its own loop, as a user would: with the
+// key given, or by reading it only.
+struct BoxAnswer {
+    static inline WPARAM key = VK_RETURN;
+    static inline std::vector<std::wstring> seen;
+    static inline HHOOK hook = nullptr;
+    static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            HWND box = reinterpret_cast<HWND>(wParam);
+            wchar_t caption[64] = {}, yes[32] = {}, no[32] = {}, ok[32] = {};
+            GetWindowTextW(box, caption, 64);
+            GetDlgItemTextW(box, IDYES, yes, 32);
+            GetDlgItemTextW(box, IDNO, no, 32);
+            GetDlgItemTextW(box, IDOK, ok, 32);
+            seen.push_back(std::wstring(caption) + L"|" + yes + L"|" + no + L"|" + ok);
+            PostMessageW(box, WM_KEYDOWN, key, 1);
+        }
+        return CallNextHookEx(hook, code, wParam, lParam);
+    }
+};
+
+TEST(Win32Services, MessageBoxesCarryTheCaptionAndJapaneseButtonsAndEscAnswersNo) {
+    auto toolkit = MakeToolkit(u"C:\\");
+    BoxAnswer::seen.clear();
+    BoxAnswer::hook = SetWindowsHookExW(WH_CBT, &BoxAnswer::Cbt, nullptr, GetCurrentThreadId());
+    BoxAnswer::key = VK_RETURN;
+    EXPECT_EQ(toolkit->ShowMessage(u"質問", MessageKind::Question), Answer::Yes) << "Yes is the default";
+    EXPECT_EQ(toolkit->ShowMessage(u"情報", MessageKind::Information), Answer::Ok);
+    EXPECT_EQ(toolkit->ShowMessage(u"エラー", MessageKind::Critical), Answer::Ok);
+    if (UnderWine()) {
+        // [Wine] Esc on a Yes/No box gives IDCANCEL there; it means No.
+        BoxAnswer::key = VK_ESCAPE;
+        EXPECT_EQ(toolkit->ShowMessage(u"質問", MessageKind::Question), Answer::No);
+    }
+    UnhookWindowsHookEx(BoxAnswer::hook);
+    ASSERT_GE(BoxAnswer::seen.size(), 3u);
+    EXPECT_EQ(BoxAnswer::seen[0], L"PRTintwise|はい(&Y)|いいえ(&N)|");
+    EXPECT_EQ(BoxAnswer::seen[1], L"PRTintwise|||OK");
+    EXPECT_EQ(BoxAnswer::seen[2], L"PRTintwise|||OK");
+}
+
+TEST(Win32Services, ScreenSizeIsInTwips) {
+    auto toolkit = MakeToolkit(u"C:\\");
+    const auto screen = toolkit->ScreenSize();
+    EXPECT_DOUBLE_EQ(screen.width, GetSystemMetrics(SM_CXSCREEN) * 15.0);
+    EXPECT_DOUBLE_EQ(screen.height, GetSystemMetrics(SM_CYSCREEN) * 15.0);
+}
+
+}  // namespace
+}  // namespace prt::win32::test

@@ -67,7 +67,9 @@ public:
     Text IniPath;  // set once at start-up
 
     // 1 when a non-empty value was read (at most 127 bytes of it), else 0; a
-    // missing file is first written with the defaults.
+    // missing file is first written with the defaults. Once the file is there,
+    // `value` gets the text up to the value's first NUL byte (the empty text
+    // for a missing key or an unreadable file).
     std::int16_t ReadIniValue(std::string_view section, std::string_view key, Text& value);
     std::int16_t WriteIniValue(std::string_view section, std::string_view key, const Text& value);
     std::int16_t WriteIniDefaults();

@@ -92,13 +92,13 @@ std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_vi
     if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
     os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
     std::string bytes;
-    if (file.status == os::ReadStatus::Ok) {
-        if (file.bytes.size() > kMaxFileBytes) return 0;
+    if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes)
         bytes = ini::ReadValue(file.bytes, section, key);
-    } else if (file.status == os::ReadStatus::Failed) {
-        return 0;
-    }
-    value = os::DecodeCp932(bytes);
+    // An unreadable file gives the default, the empty text, like a missing
+    // key. The value comes back as through a C string buffer: the caller
+    // sees the text up to its first NUL, while the result counts every byte
+    // returned.
+    value = os::DecodeCp932(std::string_view(bytes).substr(0, bytes.find('\0')));
     return bytes.empty() ? 0 : 1;
 }
 

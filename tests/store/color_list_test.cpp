@@ -1,6 +1,8 @@
 // The 100 slots in memory, and their file image.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "store/color_list.h"
 
 namespace prt {
@@ -33,6 +35,29 @@ TEST(ListImage, WritesRecordsByteForByte) {
     kanji.AddColor(u"色", 0, 0, 255);
     EXPECT_EQ(EncodeList(kanji)->substr(0, 10), std::string("\x02\x00\x90\x46\x00\x00\x00\x00\xFF\x00", 10));
     EXPECT_EQ(*EncodeList(ColorList{}), EmptyRecords(100));
+}
+
+TEST(ListImage, TakesEightHundredBytesPlusTheNameBytes) {
+    struct Case {
+        std::vector<Text> names;
+        std::string records;  // the used slots' records
+    } cases[] = {
+        {{}, ""},
+        {{u"abc"}, Record("abc", 1, 2, 3)},
+        // A full-width character takes two bytes, a half-width katakana one.
+        {{u"abc", u"色", u"ｱｲ"}, Record("abc", 1, 2, 3) + Record("\x90\x46", 1, 2, 3) + Record("\xB1\xB2", 1, 2, 3)},
+        {{u" a ", u"\u3000"}, Record(" a ", 1, 2, 3) + Record("\x81\x40", 1, 2, 3)},
+    };
+    for (const auto& c : cases) {
+        ColorList list;
+        for (const Text& n : c.names) list.AddColor(n, 1, 2, 3);
+        auto image = EncodeList(list);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(*image, c.records + EmptyRecords(100 - static_cast<int>(c.names.size())));
+    }
+    ColorList three;
+    for (const char16_t* n : {u"abc", u"色", u"ｱｲ"}) three.AddColor(n, 0, 0, 0);
+    EXPECT_EQ(EncodeList(three)->size(), 807u);
 }
 
 TEST(ListImage, AHundredCompleteRecordsSurviveDecodeAndEncodeUnchanged) {

@@ -110,6 +110,25 @@ TEST(Settings, CentredPositionTruncatesTheHalvesOfRoundedOperands) {
     EXPECT_EQ(f.file.CenteredTop(), 30000 - 2183);
 }
 
+TEST(Settings, CentredPositionRoundsEachOperandThenTruncatesEachHalfTowardZero) {
+    struct Case {
+        double screen, window;
+        std::int32_t centred;
+    } cases[] = {
+        {15360, 5460, 4950},     {11520, 4365, 3578},     {15361, 5461, 4950},   // odd halves truncated
+        {15360.5, 5460, 4950},   {15361.5, 5460, 4951},   {15360.4, 5461.6, 4949},  // ties to even
+        {-15361, 5460, -10410},  {1000, -4365, 2682},      {1000, -4364.5, 2682},  // toward zero, not down
+        {0, 0, 0},               {1, 1, 0},               {-1, -3, 1},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.host.screen = {c.screen, c.screen};
+        f.host.width = f.host.height = c.window;
+        EXPECT_EQ(f.file.CenteredLeft(), c.centred) << c.screen << " " << c.window;
+        EXPECT_EQ(f.file.CenteredTop(), c.centred) << c.screen << " " << c.window;
+    }
+}
+
 TEST(Settings, AnEmptyValueStopsTheLoadWithTheMessageAndKeepsWhatWasApplied) {
     Fixture f;
     f.SetIni(
@@ -211,12 +230,53 @@ TEST(Settings, AFolderWhereTheFileShouldBeFailsEveryOperationAndStays) {
     EXPECT_EQ(f.dir.Listing(), "PRTintwise.ini");
 }
 
+// Files the program did not write: what each read gives and where the load
+// stops. No defaults are written into a file that exists.
+TEST(Settings, DamagedOrHandEditedFilesLoadAsFarAsTheirKeysAllow) {
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* what;
+        std::string file;
+        Calls calls;
+        std::vector<std::int16_t> fields;
+    } cases[] = {
+        {"empty file", "", {"critical"}, std::vector<std::int16_t>(10, 0)},
+        {"binary garbage", std::string("\xFF\xFE\x00\x01[\x80\x81]=\r\r\n==\n", 15) + nul + "[Appli", {"critical"},
+         std::vector<std::int16_t>(10, 0)},
+        {"LF only, lower case, no final line end",
+         "[appli]\nset=1\n[dialog]\nenddialog=0\nkdialog=1\n[window]\nwintop=10\nwinleft=20\n"
+         "windowset=1\nrgb=1\nfront=1\n[rgb]\nrgb=1\nr=1\ng=2\nb=3",
+         {"top 10", "left 20", "colors 1", "topmost 1", "text0 1", "text1 2", "text2 3"},
+         {1, 0, 1, 1, 1, 1, 1, 1, 2, 3}},
+        // The value is seen up to its first NUL; the read still counts the
+        // bytes behind it, so a value of a NUL alone is read as empty text.
+        {"NUL inside values",
+         "[Appli]\r\nSet=1\r\n[Dialog]\r\nEndDialog=1\r\nKDialog=1\r\n[Window]\r\nWindowSet=0\r\n"
+         "WinTop=5" + nul + "9\r\nWinLeft=6\r\nRGB=0\r\nFront=" + nul + "\r\n[RGB]\r\nRGB=0\r\nR=12" + nul +
+             "abc\r\nG=0\r\nB=0\r\n",
+         {"top 5", "left 6", "colors 0", "topmost 0", "text0 12", "text1 0", "text2 0"},
+         {1, 1, 1, 0, 0, 0, 0, 12, 0, 0}},
+        {"a key missing in the middle",
+         "[Appli]\r\nSet=1\r\n[Dialog]\r\nEndDialog=1\r\nKDialog=1\r\n[Window]\r\nWinTop=5\r\n",
+         {"top 5", "critical"}, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.SetIni(c.file);
+        f.file.LoadSettings();
+        EXPECT_EQ(f.host.calls, c.calls) << c.what;
+        EXPECT_EQ(Fields(f.settings), c.fields) << c.what;
+        EXPECT_EQ(f.Ini(), c.file) << c.what << ": a load writes nothing into an existing file";
+    }
+}
+
 TEST(Settings, AHugeFileIsRefusedRatherThanReadWhole) {
     Fixture f;
     f.SetIni(kDefaultsFile);
     fs::resize_file(f.dir / "PRTintwise.ini", 1ull << 30);
-    Text value;
+    Text value = u"untouched";
     EXPECT_EQ(f.file.ReadIniValue("Appli", "Set", value), 0);
+    EXPECT_EQ(value, u"") << "an unreadable file reads as the default, the empty text";
     EXPECT_EQ(f.file.WriteIniValue("Appli", "Set", u"1"), 0);
     EXPECT_EQ(fs::file_size(f.dir / "PRTintwise.ini"), 1ull << 30);
 }
@@ -313,6 +373,12 @@ TEST(SettingsTexts, SingleTextWritesWholeValuesWithoutAPointAndOthersWithSevenDi
     } cases[] = {
         {600, "600"},   {-45, "-45"},        {0, "0"},           {-0.0f, "0"},        {1234.5f, "1234.5"},
         {0.1f, "0.1"},  {1234567.9f, "1234568"}, {-3.25f, "-3.25"}, {1e20f, "1E+20"}, {1e-5f, "1E-05"},
+        {-1234.5f, "-1234.5"}, {0.5f, "0.5"}, {-0.5f, "-0.5"}, {-0.0001f, "-0.0001"}, {1.5e-5f, "1.5E-05"},
+        // Seven significant digits of the single value, not of the double
+        // it widens to (123456.79f is 123456.7890625).
+        {123456.79f, "123456.8"}, {0.3f, "0.3"}, {99999.99f, "99999.99"}, {8388607.5f, "8388608"},
+        // Whole values keep every digit and no point.
+        {16777216.0f, "16777216"}, {-2147483648.0f, "-2147483648"}, {-1e20f, "-1E+20"},
     };
     for (const auto& c : cases) EXPECT_EQ(ToUtf8(SingleText(c.value)), c.text) << c.value;
     EXPECT_EQ(SingleText(std::numeric_limits<float>::quiet_NaN()), u"0");

@@ -3,6 +3,8 @@
 // behaviour that the sequence tests do not reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -153,15 +155,18 @@ TEST_F(SequenceTest, ArrowKeysOnAnOptionSelectTheNextOfItsFrame) {
 
 TEST_F(SequenceTest, ASharedAccessKeyMovesToTheNextEntryWithItAndEnterChooses) {
     StartMain();
-    // Alt+F opens ﾌｧｲﾙ; G is the key of 実行(&G) and 実行２(&G).
+    // Alt+F opens ﾌｧｲﾙ with its first entry, 実行(&G), selected; G is also
+    // the key of 実行２(&G). Each press goes on to the next entry with the key.
     for (int presses : {1, 2, 3}) {
         SCOPED_TRACE(presses);
         std::vector<WPARAM> keys;
         for (int i = 0; i < presses; ++i) keys.push_back('G');
         driver_->MenuByKeys(Main(), 'f', keys);
-        const std::string chosen = presses == 2 ? "mGo2.Click focus=txtA" : "mGo.Click focus=txtA";
+        const std::string chosen = presses == 2 ? "mGo.Click focus=txtA" : "mGo2.Click focus=txtA";
         auto log = Take();
-        EXPECT_NE(std::find(log.begin(), log.end(), chosen), log.end()) << "expected " << chosen;
+        std::string all;
+        for (const auto& e : log) all += "\n  " + e;
+        EXPECT_NE(std::find(log.begin(), log.end(), chosen), log.end()) << "expected " << chosen << all;
     }
 }
 
@@ -214,11 +219,19 @@ TEST_F(SequenceTest, SwitchingToAnotherProgramAndBackRaisesNothing) {
     StartMain();
     OtherProgram other;
     HWND main = static_cast<Win32Form&>(Main()).hwnd();
+    // Under a window manager the switch completes when the X focus has
+    // moved: waited for, as a user would see it happen.
+    auto pumpUntil = [&](auto done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            driver_->Pump();
+        }
+        return done();
+    };
     SetForegroundWindow(other.hwnd());
-    driver_->Pump();
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() != main; }));
     SetForegroundWindow(main);
-    driver_->Pump();
-    ASSERT_EQ(GetActiveWindow(), main);
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == main && GetFocus() != nullptr; }));
     EXPECT_EQ(driver_->FocusedName(), "txtA") << "the focus is back on its control";
     for (const auto& e : Take())
         EXPECT_EQ(e.find('.'), std::string::npos) << "a notification: " << e;  // raw messages only
@@ -281,9 +294,13 @@ struct BoxAnswer {
     static inline WPARAM key = VK_RETURN;
     static inline std::vector<std::wstring> seen;
     static inline HHOOK hook = nullptr;
+    static inline std::vector<HWND> boxes;
     static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE) {
-            HWND box = reinterpret_cast<HWND>(wParam);
+        HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t cls[16] = {};
+        if (code == HCBT_ACTIVATE && GetClassNameW(box, cls, 16) && std::wstring_view(cls) == L"#32770" &&
+            std::find(boxes.begin(), boxes.end(), box) == boxes.end()) {
+            boxes.push_back(box);
             wchar_t caption[64] = {}, yes[32] = {}, no[32] = {}, ok[32] = {};
             GetWindowTextW(box, caption, 64);
             GetDlgItemTextW(box, IDYES, yes, 32);

@@ -33,6 +33,7 @@ constexpr forms::MenuSpec kSeqMenus[] = {
     {.name = "mSep", .caption = u"-", .parent = "mFile"},
     {.name = "mDlg", .caption = u"ﾀﾞｲｱﾛｸﾞ(&D)", .parent = "mFile"},
     {.name = "mAsk", .caption = u"質問(&Q)", .parent = "mFile"},
+    {.name = "mGo2", .caption = u"実行２(&G)", .parent = "mFile"},  // shares G with mGo
     {.name = "mTop", .caption = u"ﾄｯﾌﾟ(&T)"},
 };
 

@@ -17,7 +17,8 @@ namespace prt::win32::test {
 
 // frmSeq: txtA (tab 0), txtB (tab 1, max 3), hsA (tab 2, 0..255, 1/32),
 // cmdGo (tab 3), optA/optB in fraO (tabs 4/5, optA selected), picP (tab 6),
-// lblL (a link label); menus mFile > mGo, mDlg, mAsk, and mTop on the bar.
+// lblL (a link label); menus mFile > mGo, mDlg, mAsk, mGo2 (sharing mGo's
+// access key G), and mTop on the bar.
 extern const forms::FormSpec kSeqSpec;
 // frmDlg: txtD (tab 0), cmdClose (tab 1, the cancel button).
 extern const forms::FormSpec kDlgSpec;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 #include "platform/win32/win32_text.h"
 
@@ -62,8 +60,6 @@ LPARAM KeyLParam(WPARAM vk, bool up) {
     if (up) l |= (static_cast<LPARAM>(1) << 30) | (static_cast<LPARAM>(1) << 31);
     return l;
 }
-
-LPARAM Point(POINT p) { return MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)); }
 
 }  // namespace
 
@@ -197,10 +193,18 @@ LRESULT CALLBACK Win32Driver::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 LRESULT CALLBACK Win32Driver::CallHook(int code, WPARAM wParam, LPARAM lParam) {
     if (current && code == HC_ACTION) {
         const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && !current->menuKeys_.empty()) {
-            const WPARAM vk = current->menuKeys_.front();
-            current->menuKeys_.pop_front();
-            current->PostKey(current->menuOwner_, vk);
+        if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && current->menuOwner_) {
+            if (current->menuKeys_.empty()) {
+                // The entry was not reached with the keys planned for it; the
+                // menu would wait for a user forever.
+                ADD_FAILURE() << "the menu loop is still open after the driver's keys";
+                current->PostKey(current->menuOwner_, VK_ESCAPE);
+                current->PostKey(current->menuOwner_, VK_ESCAPE);
+            } else {
+                const WPARAM vk = current->menuKeys_.front();
+                current->menuKeys_.pop_front();
+                current->PostKey(current->menuOwner_, vk);
+            }
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -317,130 +321,6 @@ void Win32Driver::Paste(const forms::Text& text) {
     Key('V', false, true);
 }
 
-// --- Mouse -------------------------------------------------------------------------
-
-void Win32Driver::PressAndRelease(HWND target, POINT down, POINT up, bool viaTrackingLoop,
-                                  const std::vector<POINT>& moves) {
-    if (viaTrackingLoop) {
-        // Scroll bars track the mouse in a loop of their own inside
-        // WM_LBUTTONDOWN: what follows the press must already be queued.
-        for (POINT p : moves) PostMessageW(target, WM_MOUSEMOVE, MK_LBUTTON, Point(p));
-        PostMessageW(target, WM_LBUTTONUP, 0, Point(up));
-        SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, Point(down));
-    } else {
-        PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, Point(down));
-        for (POINT p : moves) PostMessageW(target, WM_MOUSEMOVE, MK_LBUTTON, Point(p));
-        PostMessageW(target, WM_LBUTTONUP, 0, Point(up));
-    }
-    Pump();
-}
-
-void Win32Driver::Click(forms::Form& form, std::string_view name) {
-    Win32Control* control = Reach(form, name, "Click");
-    if (!control || control->kind() == forms::Kind::Frame) return;
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    POINT p{r.right / 2, r.bottom / 2};
-    switch (control->kind()) {
-    case forms::Kind::TextBox:
-        p.x = std::max<LONG>(0, r.right - 2);  // past the text: the caret goes to its end
-        break;
-    case forms::Kind::Slider: {
-        SCROLLBARINFO info{};
-        info.cbSize = sizeof(info);
-        GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-        p.x = (info.xyThumbTop + info.xyThumbBottom) / 2;  // on the thumb: no move
-        PressAndRelease(control->hwnd(), p, p, true);
-        return;
-    }
-    default:
-        break;
-    }
-    PressAndRelease(control->hwnd(), p, p, false);
-}
-
-void Win32Driver::ClickSliderArrow(forms::Form& form, std::string_view slider, int direction) {
-    Win32Control* control = Reach(form, slider, "ClickSliderArrow");
-    if (!control) return;
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof(info);
-    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    const int arrow = info.dxyLineButton;
-    POINT p{direction < 0 ? arrow / 2 : r.right - arrow / 2 - 1, r.bottom / 2};
-    PressAndRelease(control->hwnd(), p, p, true);
-}
-
-void Win32Driver::ClickSliderTrack(forms::Form& form, std::string_view slider, int direction) {
-    Win32Control* control = Reach(form, slider, "ClickSliderTrack");
-    if (!control) return;
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof(info);
-    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    const int arrow = info.dxyLineButton;
-    const int from = direction < 0 ? arrow : info.xyThumbBottom;
-    const int to = direction < 0 ? info.xyThumbTop : r.right - arrow;
-    if (to - from < 2) {
-        // No track on that side of the thumb: the press lands on the thumb
-        // or the arrow's edge, as a user's would, and moves nothing.
-        return;
-    }
-    POINT p{(from + to) / 2, r.bottom / 2};
-    PressAndRelease(control->hwnd(), p, p, true);
-}
-
-void Win32Driver::DragSliderThumb(forms::Form& form, std::string_view slider, int value) {
-    Win32Control* control = Reach(form, slider, "DragSliderThumb");
-    if (!control) return;
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof(info);
-    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    const int arrow = info.dxyLineButton;
-    const int thumb = info.xyThumbBottom - info.xyThumbTop;
-    const int pixels = r.right - 2 * arrow - thumb;
-    const int min = control->spec().min, range = control->spec().max - control->spec().min;
-    // The thumb's left edge that the control turns into `value` (it maps
-    // pixels to values with MulDiv), or the nearest one.
-    int bestTop = info.xyThumbTop, bestDistance = INT_MAX;
-    for (int t = 0; pixels > 0 && t <= pixels; ++t) {
-        const int v = min + MulDiv(t, range, pixels);
-        const int distance = std::abs(v - value);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            bestTop = arrow + t;
-        }
-    }
-    POINT down{(info.xyThumbTop + info.xyThumbBottom) / 2, r.bottom / 2};
-    POINT up{down.x + (bestTop - info.xyThumbTop), down.y};
-    POINT middle{(down.x + up.x) / 2, down.y};
-    PressAndRelease(control->hwnd(), down, up, true, {middle, up});
-}
-
-void Win32Driver::ClickListLine(forms::Form& form, std::string_view list, int index) {
-    Win32Control* control = Reach(form, list, "ClickListLine");
-    if (!control) return;
-    const auto count = SendMessageW(control->hwnd(), LB_GETCOUNT, 0, 0);
-    if (index < 0 || index >= count) {
-        ADD_FAILURE() << "ClickListLine: " << list << " has no line " << index;
-        return;
-    }
-    // A user scrolls the line into view first.
-    RECT client, item;
-    GetClientRect(control->hwnd(), &client);
-    SendMessageW(control->hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    if (item.top < 0 || item.bottom > client.bottom) {
-        SendMessageW(control->hwnd(), LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-        SendMessageW(control->hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
-    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    PressAndRelease(control->hwnd(), p, p, false);
-}
-
 // --- Menus and the close box ----------------------------------------------------------
 
 std::vector<WPARAM> Win32Driver::MenuKeys(forms::Form& form, std::string_view entry) const {
@@ -484,10 +364,23 @@ void Win32Driver::ChooseMenu(forms::Form& form, std::string_view entry) {
     // Alt pressed and released: the menu loop starts on the menu bar.
     PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
     Pump();
+    menuOwner_ = nullptr;
     if (!menuKeys_.empty()) {
         ADD_FAILURE() << "ChooseMenu: the menu loop took only part of the keys for " << entry;
         menuKeys_.clear();
     }
+}
+
+void Win32Driver::MenuByKeys(forms::Form& form, wchar_t access, const std::vector<WPARAM>& keys) {
+    Win32Form* target = Target(form, "MenuByKeys");
+    if (!target) return;
+    menuKeys_.assign(keys.begin(), keys.end());
+    menuKeys_.push_back(VK_RETURN);
+    menuOwner_ = target->hwnd();
+    PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_KEYMENU, access);
+    Pump();
+    menuOwner_ = nullptr;
+    menuKeys_.clear();
 }
 
 void Win32Driver::CloseBox(forms::Form& form) {

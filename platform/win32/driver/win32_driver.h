@@ -44,6 +44,12 @@ public:
 
     // Runs the program's message handling until nothing is left to do.
     void Pump();
+    // One key down and up at the focused control, with the given modifiers
+    // held, through the program's loop (TranslateMessage makes its WM_CHAR).
+    void Key(WPARAM vk, bool shift = false, bool ctrl = false);
+    // The menu bar opened by its access key (Alt+`access`), then `keys`,
+    // one each time the menu loop waits, then Enter.
+    void MenuByKeys(forms::Form& form, wchar_t access, const std::vector<WPARAM>& keys);
     // The keys the menu loop was given for `entry`, for tests of the driver.
     std::vector<WPARAM> MenuKeys(forms::Form& form, std::string_view entry) const;
 
@@ -59,9 +65,6 @@ private:
 
     Win32Form* Target(forms::Form& form, const char* action);
     Win32Control* Reach(forms::Form& form, std::string_view name, const char* action);
-    // Key down (through TranslateMessage, so WM_CHAR follows) and key up,
-    // with the given modifiers held in the thread's key state.
-    void Key(WPARAM vk, bool shift = false, bool ctrl = false);
     void PostKey(HWND target, WPARAM vk);
     void PressAndRelease(HWND target, POINT down, POINT up, bool viaTrackingLoop, const std::vector<POINT>& moves = {});
 

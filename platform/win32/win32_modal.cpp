@@ -1,0 +1,155 @@
+// Modal forms, closing, and focus and activation as the program sees them:
+// the owner disabled and given back its activation and focus before the form
+// goes (N11), and switches of programs kept out of the notifications.
+#include <algorithm>
+
+#include "platform/win32/win32_internal.h"
+
+namespace prt::win32 {
+
+// --- Modal forms -------------------------------------------------------------
+
+void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
+    RECT owner, self;
+    HWND ownerHwnd = form.owner() ? form.owner()->hwnd() : nullptr;
+    if (ownerHwnd) {
+        GetWindowRect(ownerHwnd, &owner);
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
+    }
+    GetWindowRect(form.hwnd(), &self);
+    const int w = self.right - self.left, h = self.bottom - self.top;
+    const int x = owner.left + ((owner.right - owner.left) - w) / 2;
+    const int y = owner.top + ((owner.bottom - owner.top) - h) / 2;
+    SetWindowPos(form.hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
+    Win32Form* owner = ActiveForm();
+    if (!owner) owner = TopModal() ? TopModal() : main_.get();
+    HWND ownerFocus = nullptr;
+    if (owner) {
+        HWND f = GetFocus();
+        ownerFocus = f && IsChild(owner->hwnd(), f) ? f : owner->savedFocus();
+    }
+
+    auto form = std::make_unique<Win32Form>(*this, formClass.Spec(), owner);
+    form->Create();
+    formClass.Attach(*form);
+    modal_.push_back(form.get());
+    form->RunLoad();
+    if (!form->closed()) {
+        if (form->spec().centreOnOwner) CentreOnOwner(*form);
+        if (owner) {
+            owner->setSavedFocus(ownerFocus);
+            // The owner's control loses the focus before the form becomes
+            // active, as it does for a message box (N5).
+            if (HWND f = GetFocus(); f && IsChild(owner->hwnd(), f)) TakeFocusAway();
+            EnableWindow(owner->hwnd(), FALSE);
+        }
+        if (!form->visible()) ShowWindow(form->hwnd(), SW_SHOW);
+        if (GetActiveWindow() != form->hwnd()) SetForegroundWindow(form->hwnd());
+
+        MSG msg;
+        while (!form->closed()) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got == 0) {
+                // Someone asked the program to quit; the outer loop gets it too.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                CloseModal(*form);
+                break;
+            }
+            if (got < 0) break;
+            DispatchOne(msg);
+        }
+    }
+    form->setClosing();
+    form->Destroy();
+    modal_.erase(std::find(modal_.begin(), modal_.end(), form.get()));
+    if (owner && owner->hwnd() && owner->pendingTopMost() >= 0) {
+        SetWindowPos(owner->hwnd(), owner->pendingTopMost() == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        owner->setPendingTopMost(-1);
+    }
+    formClass.Detach();
+}
+
+// Unload has run and allowed the close: the owner is enabled and active
+// again, with the focus on its control, before the form goes (N11).
+void Win32Toolkit::CloseModal(Win32Form& form) {
+    // Its control's LostFocus is the last notification the form raises.
+    if (HWND f = GetFocus(); f && IsChild(form.hwnd(), f)) TakeFocusAway();
+    form.setClosing();
+    Win32Form* owner = form.owner();
+    if (owner && owner->hwnd()) {
+        EnableWindow(owner->hwnd(), TRUE);
+        // Activated before the form is hidden: hiding the active window
+        // first would leave the X focus nowhere for a moment, and Wine
+        // would take the whole program out of the foreground.
+        if (GetActiveWindow() != owner->hwnd())
+            SetActiveWindow(owner->hwnd());
+        else
+            owner->RestoreFocus();
+    }
+    ShowWindow(form.hwnd(), SW_HIDE);
+    form.setClosed();
+}
+
+void Win32Toolkit::CloseForm(forms::Form& f) {
+    auto& form = static_cast<Win32Form&>(f);
+    if (form.closing() || form.closed()) return;
+    if (!form.RunUnload()) return;
+    if (&form != main_.get()) {
+        CloseModal(form);
+        return;
+    }
+    // The start-up form: the program ends.
+    form.setClosing();
+    ended_ = true;
+    form.Destroy();
+    form.setClosed();
+    PostMessageW(servant_, kMsgDetach, 0, 0);
+    PostQuitMessage(0);
+}
+
+// --- Focus and activation ---------------------------------------------------
+
+namespace {
+bool OfThisThread(HWND hwnd) { return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
+}  // namespace
+
+bool Win32Toolkit::FocusArrived(HWND control) {
+    if (quiet_ || notifiedFocus_ == control) return false;  // back after a switch of programs
+    notifiedFocus_ = control;
+    return true;
+}
+
+bool Win32Toolkit::FocusLeft(HWND control, HWND next) {
+    if (quiet_) return false;
+    if (!blurring_ && !OfThisThread(next)) return false;  // to another program: it comes back here
+    if (notifiedFocus_ != control) return false;
+    notifiedFocus_ = nullptr;
+    return true;
+}
+
+void Win32Toolkit::TakeFocusAway() {
+    blurring_ = true;
+    SetFocus(nullptr);
+    blurring_ = false;
+}
+
+bool Win32Toolkit::ActivationCounts(WPARAM wParam, LPARAM lParam) {
+    if (quiet_) return false;
+    HWND other = reinterpret_cast<HWND>(lParam);  // the window activated, or deactivated
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        if (!OfThisThread(other)) away_ = true;
+        return !away_;
+    }
+    if (away_) {
+        away_ = false;
+        if (!OfThisThread(other)) return false;
+    }
+    return true;
+}
+
+}  // namespace prt::win32

@@ -120,7 +120,9 @@ TEST_F(ChannelEdit, SlidersEditTheirChannel) {
         {"arrow right", [&] { User().ClickSliderArrow(Main(), "hsG", +1); }, 1},
         {"track right", [&] { User().ClickSliderTrack(Main(), "hsG", +1); }, 33},
         {"arrow left", [&] { User().ClickSliderArrow(Main(), "hsG", -1); }, 32},
-        {"thumb drag", [&] { User().DragSliderThumb(Main(), "hsG", 200); }, 200},
+        // 201 is a value the thumb can land on at 96 dpi in every toolkit: a
+        // 253-pixel bar cannot reach all 256 values.
+        {"thumb drag", [&] { User().DragSliderThumb(Main(), "hsG", 201); }, 201},
         {"drag to the end", [&] { User().DragSliderThumb(Main(), "hsG", 255); }, 255},
         {"arrow at the end", [&] { User().ClickSliderArrow(Main(), "hsG", +1); }, 255},
         {"track left", [&] { User().ClickSliderTrack(Main(), "hsG", -1); }, 223},

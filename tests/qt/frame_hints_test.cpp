@@ -1,0 +1,173 @@
+// Window frames as the X server and the window manager see them: the hints
+// that decide which buttons a frame offers, read back from the real windows
+// through xcb. Only meaningful on xcb; the offscreen run skips.
+//
+// What the window manager makes of the hints is read from
+// _NET_WM_ALLOWED_ACTIONS. Openbox 3.6 draws its iconify and maximise
+// buttons on every normal or dialog window whatever the hints say, but it
+// still refuses the actions that the hints rule out, and that is what this
+// checks.
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/main_layout.h"
+#include "tests/qt/trap_fixture.h"
+
+namespace prt::qtk::trap {
+namespace {
+
+// _MOTIF_WM_HINTS fields and bits.
+constexpr std::uint32_t kMwmFuncResize = 1u << 1, kMwmFuncMinimize = 1u << 3, kMwmFuncMaximize = 1u << 4;
+constexpr std::uint32_t kMwmDecorMinimize = 1u << 5, kMwmDecorMaximize = 1u << 6;
+// WM_SIZE_HINTS flags.
+constexpr std::uint32_t kPMinSize = 1u << 4, kPMaxSize = 1u << 5;
+
+class X11 {
+public:
+    X11() {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) connection_ = x11->connection();
+        if (connection_) root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    bool ok() const { return connection_ != nullptr; }
+
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    // The 32-bit items of a property; empty when the window has none.
+    std::vector<std::uint32_t> Property(xcb_window_t window, const char* name) {
+        std::vector<std::uint32_t> items;
+        auto cookie = xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+        auto* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return items;
+    }
+
+    bool Has(const std::vector<std::uint32_t>& atoms, const char* name) {
+        return std::find(atoms.begin(), atoms.end(), Atom(name)) != atoms.end();
+    }
+
+    bool WindowManagerRunning() { return !Property(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+// The frames of the program's windows: the main window's own table, and the
+// two kinds of dialog frame on the trap dialog's controls.
+forms::FormSpec DialogFrame(forms::Border border, bool taskbar) {
+    forms::FormSpec spec = kDialogSpec;
+    spec.border = border;
+    spec.minButton = spec.maxButton = false;
+    spec.taskbar = taskbar;
+    return spec;
+}
+
+struct Expected {
+    const char* what;
+    bool minimise;
+    bool ownTaskbarEntry;  // a normal window, not transient for its owner
+};
+
+class FrameHints : public QtTrapTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X server";
+        ASSERT_TRUE(x11.ok());
+    }
+
+    // Shows the form and waits (bounded) until the window manager, if one
+    // runs, has taken the window on.
+    xcb_window_t Show(QtForm& form) {
+        form.window()->show();
+        const auto id = static_cast<xcb_window_t>(form.window()->winId());
+        if (x11.WindowManagerRunning())
+            (void)QTest::qWaitFor([&] { return !x11.Property(id, "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5000);
+        return id;
+    }
+
+    void Check(QtForm& form, xcb_window_t owner, const Expected& expected) {
+        SCOPED_TRACE(expected.what);
+        const xcb_window_t id = Show(form);
+
+        const auto size = x11.Property(id, "WM_NORMAL_HINTS");
+        ASSERT_GE(size.size(), 9u);
+        EXPECT_EQ(size[0] & (kPMinSize | kPMaxSize), kPMinSize | kPMaxSize);
+        EXPECT_EQ(size[5], size[7]) << "minimum width is the maximum";
+        EXPECT_EQ(size[6], size[8]) << "minimum height is the maximum";
+        EXPECT_EQ(static_cast<int>(size[5]), form.window()->width());
+
+        const auto motif = x11.Property(id, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 3u);
+        EXPECT_EQ((motif[2] & kMwmDecorMinimize) != 0, expected.minimise);
+        EXPECT_EQ(motif[2] & kMwmDecorMaximize, 0u);
+        EXPECT_EQ((motif[1] & kMwmFuncMinimize) != 0, expected.minimise);
+        EXPECT_EQ(motif[1] & kMwmFuncMaximize, 0u);
+
+        const auto type = x11.Property(id, "_NET_WM_WINDOW_TYPE");
+        ASSERT_FALSE(type.empty());
+        EXPECT_EQ(type.front(), x11.Atom(expected.ownTaskbarEntry ? "_NET_WM_WINDOW_TYPE_NORMAL"
+                                                                   : "_NET_WM_WINDOW_TYPE_DIALOG"));
+        const auto transientFor = x11.Property(id, "WM_TRANSIENT_FOR");
+        if (expected.ownTaskbarEntry) {
+            EXPECT_TRUE(transientFor.empty());
+        } else {
+            ASSERT_EQ(transientFor.size(), 1u);
+            EXPECT_EQ(transientFor[0], owner);
+        }
+
+        if (!x11.WindowManagerRunning()) return;
+        const auto allowed = x11.Property(id, "_NET_WM_ALLOWED_ACTIONS");
+        ASSERT_FALSE(allowed.empty()) << "the window manager never took the window on";
+        EXPECT_TRUE(x11.Has(allowed, "_NET_WM_ACTION_CLOSE"));
+        EXPECT_TRUE(x11.Has(allowed, "_NET_WM_ACTION_MOVE"));
+        EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_RESIZE"));
+        EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+        if (expected.minimise) {
+            EXPECT_TRUE(x11.Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
+        }
+    }
+
+    X11 x11;
+};
+
+TEST_F(FrameHints, EveryWindowIsFixedWithOnlyTheButtonsOfItsFrame) {
+    QtForm frmMain(MainFormSpec(), toolkit(), nullptr);
+    // The main window is resized once the frame is known; the hints must
+    // follow the new size without ever letting the window be resized.
+    frmMain.setSize(5460, 4365);
+    Check(frmMain, 0, {"frmMain: minimise and close", true, true});
+    const auto owner = static_cast<xcb_window_t>(frmMain.window()->winId());
+
+    const forms::FormSpec dialogSpec = DialogFrame(forms::Border::FixedDialog, false);
+    QtForm dialog(dialogSpec, toolkit(), &frmMain);
+    Check(dialog, owner, {"dialog frame: close only, no taskbar entry", false, false});
+    dialog.window()->hide();
+
+    const forms::FormSpec setteiSpec = DialogFrame(forms::Border::FixedSingle, true);
+    QtForm settei(setteiSpec, toolkit(), &frmMain);
+    Check(settei, owner, {"frmSettei's frame: close only, its own taskbar entry", false, true});
+    settei.window()->hide();
+    frmMain.window()->hide();
+}
+
+}  // namespace
+}  // namespace prt::qtk::trap

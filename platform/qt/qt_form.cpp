@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_frame_x11.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
@@ -38,6 +38,9 @@ protected:
     }
 
     bool event(QEvent* event) override {
+        // Show arrives after the platform window exists and before it is
+        // mapped, the last moment a window manager reads the window's type.
+        if (event->type() == QEvent::Show && form_.closeOnlyFrame()) MarkCloseOnlyFrame(this);
         const bool done = QWidget::event(event);
         switch (event->type()) {
         case QEvent::Show:
@@ -86,7 +89,6 @@ QtForm::QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner)
     window_ = new FormWindow(*this, owner ? owner->window() : nullptr, FlagsFor(spec));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setWindowTitle(ToQString(spec.caption));
-    window_->setWindowIcon(ProgramIcon());
     window_->setFont(DesignedFont(spec.fontPoints));
 
     const int px = dpi();

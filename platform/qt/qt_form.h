@@ -67,6 +67,8 @@ public:
     void frameMayHaveChanged();
     // Centres the outer frame on the owner's outer frame.
     void centreOnOwner();
+    // A dialog frame with a close box alone and no taskbar entry.
+    bool closeOnlyFrame() const { return !spec().taskbar && spec().border == forms::Border::FixedDialog; }
 
     // Modal bookkeeping, kept by the toolkit.
     bool closed = false;

@@ -27,7 +27,6 @@ QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options) {
         InstallFontSubstitutions();
         QApplication::setStyle(MakeProgramStyle());
         QApplication::setPalette(QApplication::style()->standardPalette());
-        QApplication::setWindowIcon(ProgramIcon());
         // A message box shown while no other window is up (the
         // already-running message) would otherwise end every event loop
         // when it closes.
@@ -186,6 +185,14 @@ void QtToolkit::showAndActivate(QtForm& form) {
         if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::OtherFocusReason);
     }
     window->show();
+    // Every window takes the program's icon from the application. Decoding
+    // its sizes and handing them to the X server is the costliest part of a
+    // window's properties, so it waits until the first window has been
+    // mapped (show() returns after that); the frame shows it a moment later.
+    if (!iconGiven_) {
+        iconGiven_ = true;
+        QApplication::setWindowIcon(ProgramIcon());
+    }
     // The offscreen platform has no stacking and says so on every call.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     form.frameMayHaveChanged();

@@ -119,6 +119,7 @@ private:
     QtTestHooks* hooks_ = nullptr;
     std::unique_ptr<os::InstanceLock> lock_;
     bool ended_ = false;
+    bool iconGiven_ = false;
     QEventLoop* runLoop_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/qt/qt_frame_x11.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
 namespace prt::qtk {
@@ -27,6 +28,8 @@ int QtToolkit::SetTopMost(forms::Form& target, std::int16_t flag) {
     flags.setFlag(Qt::WindowStaysOnTopHint, wanted);
     window->overrideWindowFlags(flags);
     if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+    // New flags have Qt write the window's types again, in its own order.
+    if (form->closeOnlyFrame()) MarkCloseOnlyFrame(window);
     if (wasActive) window->activateWindow();
     return 1;
 }

@@ -4,9 +4,9 @@
 //
 // What the window manager makes of the hints is read from
 // _NET_WM_ALLOWED_ACTIONS. Openbox 3.6 draws its iconify and maximise
-// buttons on every normal or dialog window whatever the hints say, but it
-// still refuses the actions that the hints rule out, and that is what this
-// checks.
+// buttons on every normal or dialog window whatever the hints say (it still
+// refuses maximising a fixed window); a dialog with a close box alone is
+// therefore typed as a toolbar there, and must stay so when its flags change.
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
@@ -65,6 +65,17 @@ public:
 
     bool WindowManagerRunning() { return !Property(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
+    bool OpenboxRunning() {
+        const auto check = Property(root_, "_NET_SUPPORTING_WM_CHECK");
+        if (check.empty()) return false;
+        auto cookie = xcb_get_property(connection_, 0, check[0], Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+        auto* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+        std::string name;
+        if (reply) name.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        std::free(reply);
+        return name == "Openbox";
+    }
+
 private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
@@ -84,6 +95,7 @@ struct Expected {
     const char* what;
     bool minimise;
     bool ownTaskbarEntry;  // a normal window, not transient for its owner
+    bool closeOnly;        // a dialog frame: under Openbox, typed as a toolbar
 };
 
 class FrameHints : public QtTrapTest {
@@ -121,10 +133,7 @@ protected:
         EXPECT_EQ((motif[1] & kMwmFuncMinimize) != 0, expected.minimise);
         EXPECT_EQ(motif[1] & kMwmFuncMaximize, 0u);
 
-        const auto type = x11.Property(id, "_NET_WM_WINDOW_TYPE");
-        ASSERT_FALSE(type.empty());
-        EXPECT_EQ(type.front(), x11.Atom(expected.ownTaskbarEntry ? "_NET_WM_WINDOW_TYPE_NORMAL"
-                                                                   : "_NET_WM_WINDOW_TYPE_DIALOG"));
+        CheckType(id, expected);
         const auto transientFor = x11.Property(id, "WM_TRANSIENT_FOR");
         if (expected.ownTaskbarEntry) {
             EXPECT_TRUE(transientFor.empty());
@@ -144,6 +153,21 @@ protected:
         if (expected.minimise) {
             EXPECT_TRUE(x11.Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
         }
+        if (expected.closeOnly && x11.OpenboxRunning()) {
+            EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
+        }
+    }
+
+    void CheckType(xcb_window_t id, const Expected& expected) {
+        const auto type = x11.Property(id, "_NET_WM_WINDOW_TYPE");
+        ASSERT_FALSE(type.empty());
+        const char* own = expected.ownTaskbarEntry ? "_NET_WM_WINDOW_TYPE_NORMAL" : "_NET_WM_WINDOW_TYPE_DIALOG";
+        EXPECT_TRUE(x11.Has(type, own));
+        const bool toolbar = expected.closeOnly && x11.OpenboxRunning();
+        EXPECT_EQ(type.front(), x11.Atom(toolbar ? "_NET_WM_WINDOW_TYPE_TOOLBAR" : own));
+        if (!toolbar) {
+            EXPECT_FALSE(x11.Has(type, "_NET_WM_WINDOW_TYPE_TOOLBAR"));
+        }
     }
 
     X11 x11;
@@ -154,17 +178,28 @@ TEST_F(FrameHints, EveryWindowIsFixedWithOnlyTheButtonsOfItsFrame) {
     // The main window is resized once the frame is known; the hints must
     // follow the new size without ever letting the window be resized.
     frmMain.setSize(5460, 4365);
-    Check(frmMain, 0, {"frmMain: minimise and close", true, true});
+    Check(frmMain, 0, {"frmMain: minimise and close", true, true, false});
     const auto owner = static_cast<xcb_window_t>(frmMain.window()->winId());
 
     const forms::FormSpec dialogSpec = DialogFrame(forms::Border::FixedDialog, false);
     QtForm dialog(dialogSpec, toolkit(), &frmMain);
-    Check(dialog, owner, {"dialog frame: close only, no taskbar entry", false, false});
+    const Expected dialogFrame{"dialog frame: close only, no taskbar entry", false, false, true};
+    Check(dialog, owner, dialogFrame);
+    // The dialogs go into and out of the always-on-top band while shown,
+    // which has Qt write the window's types again.
+    for (std::int16_t flag : {1, 0}) {
+        toolkit().SetTopMost(dialog, flag);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(flag ? "after SetTopMost 1" : "after SetTopMost 0");
+        CheckType(static_cast<xcb_window_t>(dialog.window()->winId()), dialogFrame);
+    }
     dialog.window()->hide();
 
     const forms::FormSpec setteiSpec = DialogFrame(forms::Border::FixedSingle, true);
     QtForm settei(setteiSpec, toolkit(), &frmMain);
-    Check(settei, owner, {"frmSettei's frame: close only, its own taskbar entry", false, true});
+    // Typed a toolbar, it would lose its taskbar entry; under Openbox it keeps
+    // the inert buttons instead.
+    Check(settei, owner, {"frmSettei's frame: close only, its own taskbar entry", false, true, false});
     settei.window()->hide();
     frmMain.window()->hide();
 }

@@ -1,0 +1,74 @@
+#include "platform/qt/qt_frame_x11.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace prt::qtk {
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// The raw bytes of a property (empty when missing), and its item size.
+std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, int* format) {
+    auto cookie = xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::string bytes;
+    if (reply) {
+        const int length = xcb_get_property_value_length(reply);
+        if (length > 0) bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)), length);
+        if (format) *format = reply->format;
+    }
+    std::free(reply);
+    return bytes;
+}
+
+// The name the running window manager gives itself (EWMH), or empty.
+std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
+    int format = 0;
+    const std::string check = Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), &format);
+    if (format != 32 || check.size() < 4) return {};
+    xcb_window_t wm = 0;
+    std::memcpy(&wm, check.data(), sizeof wm);
+    return Property(connection, wm, Atom(connection, "_NET_WM_NAME"), nullptr);
+}
+
+}  // namespace
+
+void MarkCloseOnlyFrame(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window || !window->windowHandle()) return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (WindowManagerName(connection, root) != "Openbox") return;
+
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t typeProperty = Atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t toolbar = Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    int format = 0;
+    const std::string current = Property(connection, id, typeProperty, &format);
+    std::vector<xcb_atom_t> types{toolbar};
+    if (format == 32) {
+        for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= current.size(); at += sizeof(xcb_atom_t)) {
+            xcb_atom_t type = 0;
+            std::memcpy(&type, current.data() + at, sizeof type);
+            if (type != toolbar) types.push_back(type);
+        }
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, typeProperty, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(types.size()), types.data());
+}
+
+}  // namespace prt::qtk

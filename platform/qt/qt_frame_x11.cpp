@@ -49,7 +49,8 @@ std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
 
 void MarkCloseOnlyFrame(QWidget* window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window || !window->windowHandle()) return;
+    // The offscreen platform answers for X11 too, without a connection.
+    if (!x11 || !x11->connection() || !window || !window->windowHandle()) return;
     xcb_connection_t* connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (WindowManagerName(connection, root) != "Openbox") return;

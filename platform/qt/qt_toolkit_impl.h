@@ -29,6 +29,15 @@
 //           language changes (qt_message_box.cpp).
 //   SetTopMost: never setWindowFlag on a shown window, which hides it (and
 //           ends a modal one); see qt_top_most.cpp.
+//   Frames: fixed size (min == max) and Motif hints without the boxes the
+//           table leaves out. Openbox 3.6 draws iconify and maximise on
+//           every normal or dialog window anyway (maximise stays inert on a
+//           fixed window); the dialogs without a taskbar entry are typed as
+//           toolbars there, the one type it draws with a close box alone
+//           (qt_frame_x11.cpp). The main window and frmSettei keep the
+//           buttons under Openbox.
+//   Start-up: the program's icon is decoded and given to the windows only
+//           after the first window has been mapped.
 #pragma once
 
 #include <QObject>

@@ -74,7 +74,7 @@ bool Win32Control::TakesFocus() const {
 
 bool Win32Control::Quiet() const { return form_.closing(); }
 
-void Win32Control::Create(HWND parent, int id) {
+void Win32Control::Create(HWND parent, int id, const RECT& r, HFONT font) {
     const auto& c = spec();
     auto k = WindowKind(c);
     DWORD style = WS_CHILD | WS_VISIBLE | k.style;
@@ -82,8 +82,10 @@ void Win32Control::Create(HWND parent, int id) {
     if (!c.enabled) style |= WS_DISABLED;
     if (kind() != Kind::Frame) style |= WS_CLIPSIBLINGS;
     const std::wstring caption = kind() == Kind::Slider || kind() == Kind::ListBox ? L"" : Wide(c.caption);
-    hwnd_ = CreateWindowExW(k.ex, k.cls, caption.c_str(), style, 0, 0, 10, 10, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
+    hwnd_ = CreateWindowExW(k.ex, k.cls, caption.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
+    // The form is still hidden: nothing to redraw yet.
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Control::SubclassProc)));

@@ -7,6 +7,7 @@
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "/tmp/h10-prof.h"
 
 namespace prt::win32 {
 
@@ -60,11 +61,23 @@ Win32Form::~Win32Form() { Destroy(); }
 void Win32Form::Create() {
     const auto& spec = this->spec();
     HWND ownerHwnd = owner_ ? owner_->hwnd() : nullptr;
+    // Created with its menu bar and at the size the system DPI gives, so that
+    // the frame usually fits at once: every later resize of the hidden window
+    // costs a round of frame calculation and a trip to the display.
+    BuildMenu();
+    const int guessDpi = SystemDpi();
+    RECT frame{0, 0, forms::TwipsToPixels(spec.clientWidth, guessDpi),
+               forms::TwipsToPixels(spec.clientHeight, guessDpi)};
+    AdjustWindowRectEx(&frame, FormStyle(spec), menu_ ? TRUE : FALSE, FormExStyle(spec));
     hwnd_ = CreateWindowExW(FormExStyle(spec), kFormClass, Wide(spec.caption).c_str(), FormStyle(spec),
-                            CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, ownerHwnd, nullptr, ModuleInstance(),
-                            this);
-    if (!hwnd_) std::abort();
+                            CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                            ownerHwnd, menu_, ModuleInstance(), this);
+    if (!hwnd_) {
+        if (menu_) DestroyMenu(menu_);
+        std::abort();
+    }
     dpi_ = WindowDpi(hwnd_);
+    h10p::Mark("formwnd");
     const int big = GetSystemMetrics(SM_CXICON), small = GetSystemMetrics(SM_CXSMICON);
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(big)));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(small)));
@@ -72,10 +85,11 @@ void Win32Form::Create() {
     int id = kFirstControlId;
     for (const auto* c : CreationOrder(spec)) {
         controls_.push_back(std::make_unique<Win32Control>(*c, *this));
-        controls_.back()->Create(hwnd_, id++);
+        controls_.back()->Create(hwnd_, id++, ControlRect(*c), FontFor(*c));
     }
-    BuildMenu();
-    Layout();
+    h10p::Mark("controls");
+    FitFrame();
+    h10p::Mark("fitframe");
     if (spec.centreOnOwner == false) {
         setLeft(spec.left);
         setTop(spec.top);
@@ -116,7 +130,6 @@ void Win32Form::BuildMenu() {
         else
             AppendMenuW(menu_, MF_STRING, idOf(top), Wide(top.caption).c_str());
     }
-    SetMenu(hwnd_, menu_);
 }
 
 int Win32Form::MenuId(std::string_view entry) const {
@@ -150,20 +163,27 @@ RECT Win32Form::ControlRect(const forms::ControlSpec& c) const {
     return r;
 }
 
+HFONT Win32Form::FontFor(const forms::ControlSpec& c) const {
+    const double points = c.fontPoints > 0 ? c.fontPoints : spec().fontPoints;
+    return GothicFont(points, c.underline, dpi_);
+}
+
 void Win32Form::Layout() {
-    const auto& spec = this->spec();
-    for (auto& c : controls_) {
-        const double points = c->spec().fontPoints > 0 ? c->spec().fontPoints : spec.fontPoints;
-        c->Place(ControlRect(c->spec()), GothicFont(points, c->spec().underline, dpi_));
-    }
+    for (auto& c : controls_) c->Place(ControlRect(c->spec()), FontFor(c->spec()));
+    FitFrame();
+}
+
+void Win32Form::FitFrame() {
     // The client area is designed; the frame and the menu bar come on top.
-    // Twice, because the menu bar may wrap once the width is known.
+    // A second pass only when the menu bar wrapped once the width was known.
+    const auto& spec = this->spec();
     const int cw = forms::TwipsToPixels(spec.clientWidth, dpi_);
     const int ch = forms::TwipsToPixels(spec.clientHeight, dpi_);
     for (int pass = 0; pass < 2; ++pass) {
         RECT outer, client;
         GetWindowRect(hwnd_, &outer);
         GetClientRect(hwnd_, &client);
+        if (client.right == cw && client.bottom == ch) break;
         const int w = (outer.right - outer.left) - client.right + cw;
         const int h = (outer.bottom - outer.top) - client.bottom + ch;
         SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -202,7 +222,7 @@ forms::Text Win32Form::caption() const {
     return FromWide(text);
 }
 
-void Win32Form::setCaption(const forms::Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
+void Win32Form::setCaption(const forms::Text& caption) {h10p::Mark("caption"); SetWindowTextW(hwnd_, Wide(caption).c_str()); }
 
 namespace {
 double Read(const auto& kept, int pixels, int dpi) {
@@ -231,7 +251,7 @@ double Win32Form::height() const {
     return Read(height_, r.bottom - r.top, dpi_);
 }
 
-void Win32Form::setLeft(double twips) {
+void Win32Form::setLeft(double twips) {h10p::Mark("setleft");
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int x = forms::TwipsToPixels(Round(twips), dpi_);
@@ -239,7 +259,7 @@ void Win32Form::setLeft(double twips) {
     left_ = {twips, x, true};
 }
 
-void Win32Form::setTop(double twips) {
+void Win32Form::setTop(double twips) {h10p::Mark("settop");
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int y = forms::TwipsToPixels(Round(twips), dpi_);
@@ -247,13 +267,13 @@ void Win32Form::setTop(double twips) {
     top_ = {twips, y, true};
 }
 
-void Win32Form::setSize(double widthTwips, double heightTwips) {
+void Win32Form::setSize(double widthTwips, double heightTwips) {h10p::Mark("setsize");
     const int w = forms::TwipsToPixels(Round(widthTwips), dpi_);
     const int h = forms::TwipsToPixels(Round(heightTwips), dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     width_ = {widthTwips, w, true};
     height_ = {heightTwips, h, true};
-}
+h10p::Mark("setsizedone");}
 
 bool Win32Form::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 

@@ -43,7 +43,9 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     Win32Form& form() const { return form_; }
-    void Create(HWND parent, int id);
+    // Created in place, with its font: a window moved and given its font
+    // after creation costs a move and a redraw per control at start-up.
+    void Create(HWND parent, int id, const RECT& pixels, HFONT font);
     void Place(const RECT& pixels, HFONT font);
 
     forms::Text text() const override;
@@ -160,6 +162,9 @@ public:
 private:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void Layout();
+    // The outer size that gives the designed client area below the menu bar.
+    void FitFrame();
+    HFONT FontFor(const forms::ControlSpec& c) const;
     void BuildMenu();
     RECT ControlRect(const forms::ControlSpec& spec) const;
     void OnActivate(WPARAM wParam, bool counts);

@@ -17,8 +17,14 @@ export DISPLAY=$disp
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-# Until openbox has set it, xprop answers "no such atom on any window".
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" && break; sleep 0.05; done
+# Until openbox has set them, xprop answers "no such atom on any window";
+# _NET_SUPPORTED comes after the check window, and clients that activate
+# windows (xdotool, Qt) read it.
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" &&
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+  sleep 0.05
+done
 
 "$@"
 rc=$?

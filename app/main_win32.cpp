@@ -2,10 +2,8 @@
 // is the exe's own, where the settings and the saved colours are kept.
 #include "app/program.h"
 #include "platform/win32/win32_toolkit.h"
-#include "/tmp/h10-prof.h"
 
 int main() {
-    h10p::Mark("main");
     auto toolkit = prt::win32::MakeToolkit();
     int code = 0;
     {

@@ -7,7 +7,6 @@
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
-#include "/tmp/h10-prof.h"
 
 namespace prt::win32 {
 
@@ -77,7 +76,6 @@ void Win32Form::Create() {
         std::abort();
     }
     dpi_ = WindowDpi(hwnd_);
-    h10p::Mark("formwnd");
     const int big = GetSystemMetrics(SM_CXICON), small = GetSystemMetrics(SM_CXSMICON);
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(big)));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(small)));
@@ -87,9 +85,7 @@ void Win32Form::Create() {
         controls_.push_back(std::make_unique<Win32Control>(*c, *this));
         controls_.back()->Create(hwnd_, id++, ControlRect(*c), FontFor(*c));
     }
-    h10p::Mark("controls");
     FitFrame();
-    h10p::Mark("fitframe");
     if (spec.centreOnOwner == false) {
         setLeft(spec.left);
         setTop(spec.top);
@@ -222,7 +218,7 @@ forms::Text Win32Form::caption() const {
     return FromWide(text);
 }
 
-void Win32Form::setCaption(const forms::Text& caption) {h10p::Mark("caption"); SetWindowTextW(hwnd_, Wide(caption).c_str()); }
+void Win32Form::setCaption(const forms::Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
 
 namespace {
 double Read(const auto& kept, int pixels, int dpi) {
@@ -251,7 +247,7 @@ double Win32Form::height() const {
     return Read(height_, r.bottom - r.top, dpi_);
 }
 
-void Win32Form::setLeft(double twips) {h10p::Mark("setleft");
+void Win32Form::setLeft(double twips) {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int x = forms::TwipsToPixels(Round(twips), dpi_);
@@ -259,7 +255,7 @@ void Win32Form::setLeft(double twips) {h10p::Mark("setleft");
     left_ = {twips, x, true};
 }
 
-void Win32Form::setTop(double twips) {h10p::Mark("settop");
+void Win32Form::setTop(double twips) {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int y = forms::TwipsToPixels(Round(twips), dpi_);
@@ -267,13 +263,13 @@ void Win32Form::setTop(double twips) {h10p::Mark("settop");
     top_ = {twips, y, true};
 }
 
-void Win32Form::setSize(double widthTwips, double heightTwips) {h10p::Mark("setsize");
+void Win32Form::setSize(double widthTwips, double heightTwips) {
     const int w = forms::TwipsToPixels(Round(widthTwips), dpi_);
     const int h = forms::TwipsToPixels(Round(heightTwips), dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     width_ = {widthTwips, w, true};
     height_ = {heightTwips, h, true};
-h10p::Mark("setsizedone");}
+}
 
 bool Win32Form::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 

@@ -39,7 +39,6 @@
 #include "platform/win32/win32_text.h"
 
 #include <commctrl.h>
-#include "/tmp/h10-prof.h"
 
 namespace prt::win32 {
 
@@ -95,7 +94,6 @@ Win32Toolkit* Win32Toolkit::Current() { return current; }
 Win32Toolkit::Win32Toolkit(forms::Text programFolder)
     : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), shellExecute_(&ShellExecuteOnDemand) {
     current = this;
-    h10p::Mark("ctor");
     // Loads the common controls 6 that the manifest asks for, so that the
     // standard controls draw with the system's visual style.
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
@@ -152,12 +150,9 @@ Win32Form* Win32Toolkit::ActiveForm() const { return FormOf(GetActiveWindow()); 
 
 bool Win32Toolkit::Start(forms::FormClass& startup) {
     main_ = std::make_unique<Win32Form>(*this, startup.Spec(), nullptr);
-    h10p::Mark("start");
     main_->Create();
     mainClass_ = &startup;
-    h10p::Mark("created");
     startup.Attach(*main_);
-    h10p::Mark("attached");
     try {
         main_->RunLoad();
     } catch (const forms::EndProgramSignal&) {
@@ -169,13 +164,11 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
         return false;
     }
     if (ended_) return true;
-    h10p::Mark("loaded");
     if (!main_->visible()) {
         ShowWindow(main_->hwnd(), SW_SHOW);
         SetForegroundWindow(main_->hwnd());
     }
     UpdateWindow(main_->hwnd());
-    h10p::Mark("updated");
     return true;
 }
 
@@ -263,7 +256,6 @@ forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageK
 int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
     auto& form = static_cast<Win32Form&>(f);
     if (flag != 0 && flag != 1) return 0;
-    h10p::Mark("topmost");
     HWND hwnd = form.hwnd();
     HWND after = flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST;
     // Without SWP_NOACTIVATE the call activates the window, even one that a
@@ -283,7 +275,6 @@ int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
     // once the popup has gone (ShowModal).
     const bool isTop = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     form.setPendingTopMost(isTop == (flag == 1) ? -1 : flag);
-    h10p::Mark("topmostdone");
     return result;
 }
 
@@ -306,13 +297,12 @@ forms::ScreenTwips Win32Toolkit::ScreenSize() {
 
 bool Win32Toolkit::PreviousInstanceRunning() {
     // Asked again after the other copy has gone, the lock is this one's.
-    h10p::Mark("previnst");
     if (lock_) return false;
     lock_ = os::AcquireInstanceLock(ProgramFolder());
     return lock_ == nullptr;
 }
 
-forms::Text Win32Toolkit::ProgramFolder() {h10p::Mark("progfolder");
+forms::Text Win32Toolkit::ProgramFolder() {
     if (programFolder_.empty()) {
         std::wstring path(MAX_PATH, L'\0');
         for (;;) {

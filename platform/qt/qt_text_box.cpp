@@ -103,7 +103,9 @@ public:
         if (clip.isEmpty()) return;
         const forms::Text before = FromQString(edit_->text());
         const std::size_t replaced = static_cast<std::size_t>(edit_->selectedText().size());
-        const forms::Text fit = forms::FitPaste(spec(), before, replaced, FromQString(clip));
+        const int start = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+        const forms::Text fit =
+            forms::FitPaste(spec(), before, static_cast<std::size_t>(start), replaced, FromQString(clip));
         if (fit.empty()) return;
         edit_->insert(ToQString(fit));
     }

@@ -170,7 +170,7 @@ LRESULT Win32Control::Paste() {
     if (pasted.empty()) return 0;
     DWORD s = 0, e = 0;
     SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-    const forms::Text fit = forms::FitPaste(spec(), known_, e - s, pasted);
+    const forms::Text fit = forms::FitPaste(spec(), known_, s, e - s, pasted);
     if (fit.empty()) return 0;
     const std::wstring wide = Wide(fit);
     return UserEdit(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));

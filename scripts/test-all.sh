@@ -38,6 +38,9 @@ windows() {
       wineboot --init >/dev/null 2>&1 </dev/null
     fi
     wineserver -p
+    # Start the prefix services now, so the first test does not start them
+    # and keep its output open.
+    wine cmd /c exit </dev/null >/dev/null 2>&1
     ctest --test-dir build-win --output-on-failure -j "$1"
     rc=$?
     wineserver -k 2>/dev/null

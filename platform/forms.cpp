@@ -30,8 +30,8 @@ std::optional<std::size_t> Cp932Bytes(TextView character) {
 // The length of a text in the box's unit. A text that the program assigned
 // may hold characters the code page cannot store; each counts as one byte
 // here, which only matters for telling whether an edit made the text shorter.
-std::size_t Measure(const ControlSpec& spec, TextView text) {
-    if (spec.lengthUnit == LengthUnit::Chars) return text.size();
+std::size_t Measure(const ControlSpec& layout, TextView text) {
+    if (layout.lengthUnit == LengthUnit::Chars) return text.size();
     if (auto whole = os::EncodeCp932(text)) return whole->size();
     std::size_t total = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -43,8 +43,8 @@ std::size_t Measure(const ControlSpec& spec, TextView text) {
 }
 
 // Whether every character of `text` can be stored in the box.
-bool Storable(const ControlSpec& spec, TextView text) {
-    if (spec.lengthUnit == LengthUnit::Chars || text.empty()) return true;
+bool Storable(const ControlSpec& layout, TextView text) {
+    if (layout.lengthUnit == LengthUnit::Chars || text.empty()) return true;
     return os::EncodeCp932(text).has_value();
 }
 
@@ -82,27 +82,27 @@ double PixelsToTwips(int pixels, int dpi) {
     return static_cast<double>(pixels) * 1440.0 / UsableDpi(dpi);
 }
 
-bool AcceptEdit(const ControlSpec& spec, TextView before, TextView after) {
+bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after) {
     if (before == after) return true;
-    if (!Storable(spec, InsertedPart(before, after))) return false;
-    if (spec.maxLength <= 0) return true;
-    const std::size_t limit = static_cast<std::size_t>(spec.maxLength);
-    const std::size_t length = Measure(spec, after);
+    if (!Storable(layout, InsertedPart(before, after))) return false;
+    if (layout.maxLength <= 0) return true;
+    const std::size_t limit = static_cast<std::size_t>(layout.maxLength);
+    const std::size_t length = Measure(layout, after);
     // An over-long text (assigned by the program) may still be shortened.
-    return length <= limit || length < Measure(spec, before);
+    return length <= limit || length < Measure(layout, before);
 }
 
 namespace {
 
 // The longest leading part of the paste's first line that fits beside
 // `kept` units of the box's text.
-Text FitBeside(const ControlSpec& spec, std::size_t kept, TextView pasted) {
+Text FitBeside(const ControlSpec& layout, std::size_t kept, TextView pasted) {
     // A text box holds one line: a paste stops at its first line break, as the
     // single-line boxes of the target systems do.
     pasted = pasted.substr(0, std::min(pasted.find(u'\r'), pasted.find(u'\n')));
-    if (!Storable(spec, pasted)) return {};
-    if (spec.maxLength <= 0) return Text(pasted);
-    const std::size_t limit = static_cast<std::size_t>(spec.maxLength);
+    if (!Storable(layout, pasted)) return {};
+    if (layout.maxLength <= 0) return Text(pasted);
+    const std::size_t limit = static_cast<std::size_t>(layout.maxLength);
     if (kept >= limit) return {};
     std::size_t room = limit - kept;
     std::size_t taken = 0;
@@ -111,7 +111,7 @@ Text FitBeside(const ControlSpec& spec, std::size_t kept, TextView pasted) {
                          IsLowSurrogate(pasted[taken + 1]))
                             ? 2
                             : 1;
-        const std::size_t cost = Measure(spec, pasted.substr(taken, n));
+        const std::size_t cost = Measure(layout, pasted.substr(taken, n));
         if (cost > room) break;
         room -= cost;
         taken += n;
@@ -121,28 +121,28 @@ Text FitBeside(const ControlSpec& spec, std::size_t kept, TextView pasted) {
 
 }  // namespace
 
-Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedStart, std::size_t replacedLength,
+Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedStart, std::size_t replacedLength,
               TextView pasted) {
-    if (spec.maxLength <= 0) return FitBeside(spec, 0, pasted);
+    if (layout.maxLength <= 0) return FitBeside(layout, 0, pasted);
     replacedStart = std::min(replacedStart, before.size());
     replacedLength = std::min(replacedLength, before.size() - replacedStart);
-    const std::size_t kept = Measure(spec, before.substr(0, replacedStart)) +
-                             Measure(spec, before.substr(replacedStart + replacedLength));
-    return FitBeside(spec, kept, pasted);
+    const std::size_t kept = Measure(layout, before.substr(0, replacedStart)) +
+                             Measure(layout, before.substr(replacedStart + replacedLength));
+    return FitBeside(layout, kept, pasted);
 }
 
-Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLength, TextView pasted) {
+Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLength, TextView pasted) {
     // Where the replaced part stands is unknown: count what the cheapest
     // such part would leave, so the result fits wherever it is.
-    if (spec.maxLength <= 0) return FitBeside(spec, 0, pasted);
+    if (layout.maxLength <= 0) return FitBeside(layout, 0, pasted);
     replacedLength = std::min(replacedLength, before.size());
     std::size_t kept = 0;
     for (std::size_t start = 0; start + replacedLength <= before.size(); ++start) {
-        const std::size_t left = Measure(spec, before.substr(0, start)) +
-                                 Measure(spec, before.substr(start + replacedLength));
+        const std::size_t left = Measure(layout, before.substr(0, start)) +
+                                 Measure(layout, before.substr(start + replacedLength));
         kept = std::max(kept, left);
     }
-    return FitBeside(spec, kept, pasted);
+    return FitBeside(layout, kept, pasted);
 }
 
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name) {

@@ -208,17 +208,17 @@ int TwipsToPixels(int twips, int dpi);
 double PixelsToTwips(int pixels, int dpi);
 
 // The one test of a user edit (N4): may `after` replace `before` in a box with
-// this spec? For a paste, FitPaste gives the part of `pasted` that fits when
+// this layout? For a paste, FitPaste gives the part of `pasted` that fits when
 // inserted into `before` in place of the `replacedLength` characters (the
 // selection) from `replacedStart` (possibly empty; empty also when the
 // paste's first line holds a refused character). Without `replacedStart`
 // the fit holds wherever the selection stands; in a Cp932Bytes box with a
 // partial selection that may be less than would fit, so backends that know
 // the selection pass it.
-bool AcceptEdit(const ControlSpec& spec, TextView before, TextView after);
-Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedStart, std::size_t replacedLength,
+bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after);
+Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedStart, std::size_t replacedLength,
               TextView pasted);
-Text FitPaste(const ControlSpec& spec, TextView before, std::size_t replacedLength, TextView pasted);
+Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLength, TextView pasted);
 
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);
@@ -232,15 +232,15 @@ using UnloadHandler = std::function<void(std::int16_t& cancel)>;
 
 class Control {
 public:
-    explicit Control(const ControlSpec& spec) : spec_(spec) {}
+    explicit Control(const ControlSpec& layout) : layout_(layout) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    const ControlSpec& spec() const { return spec_; }
-    std::string_view name() const { return spec_.name; }
-    std::string_view tag() const { return spec_.tag; }
-    Kind kind() const { return spec_.kind; }
+    const ControlSpec& layout() const { return layout_; }
+    std::string_view name() const { return layout_.name; }
+    std::string_view tag() const { return layout_.tag; }
+    Kind kind() const { return layout_.kind; }
 
     // Text box contents, or the caption of a label, button, check box, option
     // button or frame. Assigning runs Change for a text box (N1).
@@ -285,20 +285,20 @@ protected:
     void raiseClick() { if (onClick) onClick(); }
 
 private:
-    const ControlSpec& spec_;
+    const ControlSpec& layout_;
 };
 
 class Form {
 public:
-    explicit Form(const FormSpec& spec) : spec_(spec) {}
+    explicit Form(const FormSpec& layout) : layout_(layout) {}
     virtual ~Form() = default;
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    const FormSpec& spec() const { return spec_; }
-    std::string_view name() const { return spec_.name; }
+    const FormSpec& layout() const { return layout_; }
+    std::string_view name() const { return layout_.name; }
 
-    // Every control of the spec; an unknown name is a programming error and
+    // Every control of the layout; an unknown name is a programming error and
     // aborts.
     virtual Control& control(std::string_view name) = 0;
 
@@ -336,7 +336,7 @@ protected:
     }
 
 private:
-    const FormSpec& spec_;
+    const FormSpec& layout_;
     std::vector<std::pair<std::string, Handler>> menuHandlers_;
 };
 

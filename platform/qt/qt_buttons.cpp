@@ -15,9 +15,9 @@ namespace {
 
 class Button final : public QtControl {
 public:
-    Button(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), button_(new QPushButton(parent)) {
-        button_->setText(ToQString(spec.caption));
+    Button(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), button_(new QPushButton(parent)) {
+        button_->setText(ToQString(layout.caption));
         button_->setAutoDefault(false);
         button_->setDefault(false);
         button_->setFocusPolicy(Qt::StrongFocus);
@@ -38,10 +38,10 @@ private:
 
 class CheckBox final : public QtControl {
 public:
-    CheckBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), box_(new QCheckBox(parent)) {
-        box_->setText(ToQString(spec.caption));
-        box_->setChecked(spec.value == 1);
+    CheckBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), box_(new QCheckBox(parent)) {
+        box_->setText(ToQString(layout.caption));
+        box_->setChecked(layout.value == 1);
         box_->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(box_, &QCheckBox::clicked, box_, [this] { notifyClick(); });
     }
@@ -60,10 +60,10 @@ private:
 // client area or the frame, exactly the container the rules mean.
 class Option final : public QtControl {
 public:
-    Option(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), button_(new QRadioButton(parent)) {
-        button_->setText(ToQString(spec.caption));
-        button_->setChecked(spec.value == 1);
+    Option(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), button_(new QRadioButton(parent)) {
+        button_->setText(ToQString(layout.caption));
+        button_->setChecked(layout.value == 1);
         button_->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(button_, &QRadioButton::clicked, button_, [this] { notifyClick(); });
     }
@@ -82,7 +82,7 @@ public:
         button_->setChecked(false);
         button_->setAutoExclusive(true);
     }
-    bool tabStop() const override { return spec().tabIndex >= 0 && button_->isChecked(); }
+    bool tabStop() const override { return layout().tabIndex >= 0 && button_->isChecked(); }
 
 private:
     QRadioButton* button_;
@@ -90,16 +90,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<QtControl> MakeButton(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<Button>(spec, form, parent);
+std::unique_ptr<QtControl> MakeButton(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<Button>(layout, form, parent);
 }
 
-std::unique_ptr<QtControl> MakeCheckBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<CheckBox>(spec, form, parent);
+std::unique_ptr<QtControl> MakeCheckBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<CheckBox>(layout, form, parent);
 }
 
-std::unique_ptr<QtControl> MakeOption(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<Option>(spec, form, parent);
+std::unique_ptr<QtControl> MakeOption(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<Option>(layout, form, parent);
 }
 
 }  // namespace prt::qtk

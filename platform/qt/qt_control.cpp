@@ -15,7 +15,7 @@ forms::Colour FromQColor(const QColor& colour) {
     return colour.red() + 256 * colour.green() + 65536 * colour.blue();
 }
 
-QtControl::QtControl(const forms::ControlSpec& spec, QtForm& form) : Control(spec), form_(form), fore_(spec.fore) {}
+QtControl::QtControl(const forms::ControlSpec& layout, QtForm& form) : Control(layout), form_(form), fore_(layout.fore) {}
 
 // The control's own Enabled property: a control inside a disabled frame is
 // greyed by Qt, but its own property stays as the rules set it.
@@ -46,34 +46,34 @@ void QtControl::applyColours() {
     if (backRole() == QPalette::Window) w->setAutoFillBackground(back_ != forms::kDefaultColour);
 }
 
-std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
+std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
     std::unique_ptr<QtControl> control;
-    switch (spec.kind) {
-    case forms::Kind::Label: control = MakeLabel(spec, form, parent); break;
-    case forms::Kind::TextBox: control = MakeTextBox(spec, form, parent); break;
-    case forms::Kind::Slider: control = MakeSlider(spec, form, parent); break;
-    case forms::Kind::Picture: control = MakePicture(spec, form, parent); break;
-    case forms::Kind::CheckBox: control = MakeCheckBox(spec, form, parent); break;
-    case forms::Kind::Option: control = MakeOption(spec, form, parent); break;
-    case forms::Kind::Frame: control = MakeFrame(spec, form, parent); break;
-    case forms::Kind::ListBox: control = MakeListBox(spec, form, parent); break;
-    case forms::Kind::Button: control = MakeButton(spec, form, parent); break;
+    switch (layout.kind) {
+    case forms::Kind::Label: control = MakeLabel(layout, form, parent); break;
+    case forms::Kind::TextBox: control = MakeTextBox(layout, form, parent); break;
+    case forms::Kind::Slider: control = MakeSlider(layout, form, parent); break;
+    case forms::Kind::Picture: control = MakePicture(layout, form, parent); break;
+    case forms::Kind::CheckBox: control = MakeCheckBox(layout, form, parent); break;
+    case forms::Kind::Option: control = MakeOption(layout, form, parent); break;
+    case forms::Kind::Frame: control = MakeFrame(layout, form, parent); break;
+    case forms::Kind::ListBox: control = MakeListBox(layout, form, parent); break;
+    case forms::Kind::Button: control = MakeButton(layout, form, parent); break;
     }
     QWidget* w = control->widget();
-    w->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
-    if (spec.fontPoints > 0 || spec.underline) {
-        QFont font = spec.fontPoints > 0 ? DesignedFont(spec.fontPoints) : w->font();
-        font.setUnderline(spec.underline);
+    w->setObjectName(QString::fromUtf8(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
+    if (layout.fontPoints > 0 || layout.underline) {
+        QFont font = layout.fontPoints > 0 ? DesignedFont(layout.fontPoints) : w->font();
+        font.setUnderline(layout.underline);
         w->setFont(font);
     }
     const int dpi = form.dpi();
     // A picture box sized by its picture has placed itself already.
-    if (!(spec.kind == forms::Kind::Picture && spec.icon))
-        w->setGeometry(forms::TwipsToPixels(spec.left, dpi), forms::TwipsToPixels(spec.top, dpi),
-                       forms::TwipsToPixels(spec.width, dpi), forms::TwipsToPixels(spec.height, dpi));
+    if (!(layout.kind == forms::Kind::Picture && layout.icon))
+        w->setGeometry(forms::TwipsToPixels(layout.left, dpi), forms::TwipsToPixels(layout.top, dpi),
+                       forms::TwipsToPixels(layout.width, dpi), forms::TwipsToPixels(layout.height, dpi));
     else
-        w->move(forms::TwipsToPixels(spec.left, dpi), forms::TwipsToPixels(spec.top, dpi));
-    if (!spec.enabled) w->setEnabled(false);
+        w->move(forms::TwipsToPixels(layout.left, dpi), forms::TwipsToPixels(layout.top, dpi));
+    if (!layout.enabled) w->setEnabled(false);
     control->applyColours();
     return control;
 }

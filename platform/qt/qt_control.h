@@ -17,7 +17,7 @@ class QtForm;
 
 class QtControl : public forms::Control {
 public:
-    QtControl(const forms::ControlSpec& spec, QtForm& form);
+    QtControl(const forms::ControlSpec& layout, QtForm& form);
 
     virtual QWidget* widget() const = 0;
     QtForm& form() const { return form_; }
@@ -25,7 +25,7 @@ public:
     // May Tab stop here in the control's present state (N9)? Enabled and
     // visible are the form's business; option buttons add "only while
     // selected".
-    virtual bool tabStop() const { return spec().tabIndex >= 0; }
+    virtual bool tabStop() const { return layout().tabIndex >= 0; }
 
     forms::Text text() const override { return {}; }
     void setText(const forms::Text&) override {}
@@ -74,18 +74,18 @@ QColor ToQColor(forms::Colour colour);
 forms::Colour FromQColor(const QColor& colour);
 
 // One factory per kind, each in the file of its kind.
-std::unique_ptr<QtControl> MakeTextBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeSlider(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeLabel(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeFrame(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakePicture(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeButton(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeCheckBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeOption(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
-std::unique_ptr<QtControl> MakeListBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeTextBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeSlider(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeLabel(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeFrame(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakePicture(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeButton(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeCheckBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeOption(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeListBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
 
-// Builds the control for `spec` inside `parent`, placed and sized from the
+// Builds the control for `layout` inside `parent`, placed and sized from the
 // table, with its font, colours and enabled state.
-std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& spec, QtForm& form, QWidget* parent);
+std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& layout, QtForm& form, QWidget* parent);
 
 }  // namespace prt::qtk

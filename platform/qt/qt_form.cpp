@@ -70,46 +70,46 @@ private:
 
 namespace {
 
-Qt::WindowFlags FlagsFor(const forms::FormSpec& spec) {
+Qt::WindowFlags FlagsFor(const forms::FormSpec& layout) {
     // Only the window with its own taskbar entry is an ordinary window for
     // the window manager; the others are transient dialogs of their owner.
-    Qt::WindowFlags flags = spec.taskbar ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = layout.taskbar ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (spec.border == forms::Border::FixedSingle) {
-        if (spec.minButton) flags |= Qt::WindowMinimizeButtonHint;
-        if (spec.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    if (layout.border == forms::Border::FixedSingle) {
+        if (layout.minButton) flags |= Qt::WindowMinimizeButtonHint;
+        if (layout.maxButton) flags |= Qt::WindowMaximizeButtonHint;
     }
     return flags;
 }
 
 }  // namespace
 
-QtForm::QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner)
-    : Form(spec), toolkit_(toolkit), owner_(owner) {
-    window_ = new FormWindow(*this, owner ? owner->window() : nullptr, FlagsFor(spec));
+QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
+    : Form(layout), toolkit_(toolkit), owner_(owner) {
+    window_ = new FormWindow(*this, owner ? owner->window() : nullptr, FlagsFor(layout));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
-    window_->setWindowTitle(ToQString(spec.caption));
-    window_->setFont(DesignedFont(spec.fontPoints));
+    window_->setWindowTitle(ToQString(layout.caption));
+    window_->setFont(DesignedFont(layout.fontPoints));
 
     const int px = dpi();
     int menuHeight = 0;
-    if (!spec.menus.empty()) {
+    if (!layout.menus.empty()) {
         buildMenus();
         menuHeight = menuBar_->sizeHint().height();
-        menuBar_->setGeometry(0, 0, forms::TwipsToPixels(spec.clientWidth, px), menuHeight);
+        menuBar_->setGeometry(0, 0, forms::TwipsToPixels(layout.clientWidth, px), menuHeight);
     }
     client_ = new QWidget(window_);
-    client_->setGeometry(0, menuHeight, forms::TwipsToPixels(spec.clientWidth, px),
-                         forms::TwipsToPixels(spec.clientHeight, px));
+    client_->setGeometry(0, menuHeight, forms::TwipsToPixels(layout.clientWidth, px),
+                         forms::TwipsToPixels(layout.clientHeight, px));
     buildControls();
-    window_->setFixedSize(forms::TwipsToPixels(spec.clientWidth, px),
-                          forms::TwipsToPixels(spec.clientHeight, px) + menuHeight);
+    window_->setFixedSize(forms::TwipsToPixels(layout.clientWidth, px),
+                          forms::TwipsToPixels(layout.clientHeight, px) + menuHeight);
     // No platform window yet: a top-level moved before it exists is placed
     // by its outer frame (north-west gravity on X11); once it exists, Qt
     // places the client area instead, and before the window manager has
     // framed it that lands the frame a title bar too high.
     knownExtra_ = frameExtra();
-    if (!spec.centreOnOwner) moveFrameTo({forms::TwipsToPixels(spec.left, px), forms::TwipsToPixels(spec.top, px)});
+    if (!layout.centreOnOwner) moveFrameTo({forms::TwipsToPixels(layout.left, px), forms::TwipsToPixels(layout.top, px)});
 }
 
 QtForm::~QtForm() {
@@ -124,7 +124,7 @@ void QtForm::buildMenus() {
     // Windows draws menus in its 9-point interface font; at 9.75 points the
     // four entries of the main window no longer fit on one line.
     menuBar_->setFont(DesignedFont(9));
-    const auto& menus = spec().menus;
+    const auto& menus = layout().menus;
     for (const forms::MenuSpec& entry : menus) {
         if (!entry.parent.empty()) continue;
         const bool hasItems = std::any_of(menus.begin(), menus.end(),
@@ -160,24 +160,24 @@ void QtForm::buildControls() {
     // Frames first, so that the controls inside them find their parent
     // whatever the order of the table.
     std::map<std::string_view, QWidget*> frames;
-    for (const forms::ControlSpec& spec : spec().controls) {
-        if (spec.kind != forms::Kind::Frame) continue;
-        auto control = MakeControl(spec, *this, client_);
-        frames.emplace(spec.name, control->widget());
+    for (const forms::ControlSpec& layout : layout().controls) {
+        if (layout.kind != forms::Kind::Frame) continue;
+        auto control = MakeControl(layout, *this, client_);
+        frames.emplace(layout.name, control->widget());
         controls_.push_back(std::move(control));
     }
-    for (const forms::ControlSpec& spec : spec().controls) {
-        if (spec.kind == forms::Kind::Frame) continue;
+    for (const forms::ControlSpec& layout : layout().controls) {
+        if (layout.kind == forms::Kind::Frame) continue;
         QWidget* parent = client_;
-        if (!spec.parent.empty()) {
-            auto frame = frames.find(spec.parent);
+        if (!layout.parent.empty()) {
+            auto frame = frames.find(layout.parent);
             if (frame != frames.end()) parent = frame->second;
         }
-        controls_.push_back(MakeControl(spec, *this, parent));
+        controls_.push_back(MakeControl(layout, *this, parent));
     }
     // Esc presses the cancel button (N9); nothing else reacts to Esc.
     for (auto& control : controls_) {
-        if (!control->spec().cancel) continue;
+        if (!control->layout().cancel) continue;
         QtControl* button = control.get();
         auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
         shortcut->setContext(Qt::WindowShortcut);
@@ -190,8 +190,8 @@ void QtForm::buildControls() {
 forms::Control& QtForm::control(std::string_view name) {
     for (auto& control : controls_)
         if (control->name() == name) return *control;
-    std::fprintf(stderr, "PRTintwise: window %.*s has no control %.*s\n", static_cast<int>(spec().name.size()),
-                 spec().name.data(), static_cast<int>(name.size()), name.data());
+    std::fprintf(stderr, "PRTintwise: window %.*s has no control %.*s\n", static_cast<int>(layout().name.size()),
+                 layout().name.data(), static_cast<int>(name.size()), name.data());
     std::abort();
 }
 
@@ -206,21 +206,21 @@ QtControl* QtForm::nextTabStop(const QtControl* from, bool forward) const {
     std::vector<QtControl*> stops;
     for (auto& control : controls_) {
         QWidget* w = control->widget();
-        if (control->spec().tabIndex >= 0 && control->tabStop() && w->isEnabled() && w->isVisibleTo(window_))
+        if (control->layout().tabIndex >= 0 && control->tabStop() && w->isEnabled() && w->isVisibleTo(window_))
             stops.push_back(control.get());
     }
     if (stops.empty()) return nullptr;
     std::sort(stops.begin(), stops.end(),
-              [](QtControl* a, QtControl* b) { return a->spec().tabIndex < b->spec().tabIndex; });
-    if (!from || from->spec().tabIndex < 0) return forward ? stops.front() : stops.back();
-    const int index = from->spec().tabIndex;
+              [](QtControl* a, QtControl* b) { return a->layout().tabIndex < b->layout().tabIndex; });
+    if (!from || from->layout().tabIndex < 0) return forward ? stops.front() : stops.back();
+    const int index = from->layout().tabIndex;
     if (forward) {
         for (QtControl* stop : stops)
-            if (stop->spec().tabIndex > index) return stop;
+            if (stop->layout().tabIndex > index) return stop;
         return stops.front();
     }
     for (auto it = stops.rbegin(); it != stops.rend(); ++it)
-        if ((*it)->spec().tabIndex < index) return *it;
+        if ((*it)->layout().tabIndex < index) return *it;
     return stops.back();
 }
 

@@ -26,7 +26,7 @@ class FormWindow;
 
 class QtForm final : public forms::Form {
 public:
-    QtForm(const forms::FormSpec& spec, QtToolkit& toolkit, QtForm* owner);
+    QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner);
     ~QtForm() override;
 
     forms::Control& control(std::string_view name) override;
@@ -68,7 +68,7 @@ public:
     // Centres the outer frame on the owner's outer frame.
     void centreOnOwner();
     // A dialog frame with a close box alone and no taskbar entry.
-    bool closeOnlyFrame() const { return !spec().taskbar && spec().border == forms::Border::FixedDialog; }
+    bool closeOnlyFrame() const { return !layout().taskbar && layout().border == forms::Border::FixedDialog; }
 
     // Modal bookkeeping, kept by the toolkit.
     bool closed = false;

@@ -34,18 +34,18 @@ private:
 
 class Label final : public QtControl {
 public:
-    Label(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), label_(new ClickLabel(*this, parent)) {
+    Label(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), label_(new ClickLabel(*this, parent)) {
         label_->setTextFormat(Qt::PlainText);
         label_->setWordWrap(false);
         label_->setFocusPolicy(Qt::NoFocus);
-        label_->setText(ToQString(spec.caption));
+        label_->setText(ToQString(layout.caption));
         Qt::Alignment horizontal = Qt::AlignLeft;
-        if (spec.align == forms::Align::Centre) horizontal = Qt::AlignHCenter;
-        if (spec.align == forms::Align::Right) horizontal = Qt::AlignRight;
+        if (layout.align == forms::Align::Centre) horizontal = Qt::AlignHCenter;
+        if (layout.align == forms::Align::Right) horizontal = Qt::AlignRight;
         label_->setAlignment(horizontal | Qt::AlignTop);
         label_->setContentsMargins(0, 0, 0, 0);
-        if (spec.link) label_->setCursor(Qt::PointingHandCursor);
+        if (layout.link) label_->setCursor(Qt::PointingHandCursor);
     }
 
     QWidget* widget() const override { return label_; }
@@ -58,9 +58,9 @@ private:
 
 class Frame final : public QtControl {
 public:
-    Frame(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), box_(new QGroupBox(parent)) {
-        box_->setTitle(ToQString(spec.caption));
+    Frame(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), box_(new QGroupBox(parent)) {
+        box_->setTitle(ToQString(layout.caption));
         box_->setFocusPolicy(Qt::NoFocus);
         box_->setFlat(false);
     }
@@ -75,12 +75,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<QtControl> MakeLabel(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<Label>(spec, form, parent);
+std::unique_ptr<QtControl> MakeLabel(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<Label>(layout, form, parent);
 }
 
-std::unique_ptr<QtControl> MakeFrame(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<Frame>(spec, form, parent);
+std::unique_ptr<QtControl> MakeFrame(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<Frame>(layout, form, parent);
 }
 
 }  // namespace prt::qtk

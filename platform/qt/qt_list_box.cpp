@@ -13,8 +13,8 @@ namespace {
 
 class ListBox final : public QtControl {
 public:
-    ListBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), list_(new QListWidget(parent)) {
+    ListBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), list_(new QListWidget(parent)) {
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
         list_->setTabKeyNavigation(false);
@@ -93,8 +93,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<QtControl> MakeListBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<ListBox>(spec, form, parent);
+std::unique_ptr<QtControl> MakeListBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<ListBox>(layout, form, parent);
 }
 
 }  // namespace prt::qtk

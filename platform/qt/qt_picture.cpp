@@ -43,10 +43,10 @@ private:
 
 class Picture final : public QtControl {
 public:
-    Picture(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), picture_(new PictureWidget(*this, parent)) {
-        picture_->setFocusPolicy(spec.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
-        if (spec.icon) {
+    Picture(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), picture_(new PictureWidget(*this, parent)) {
+        picture_->setFocusPolicy(layout.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+        if (layout.icon) {
             // Sized by its picture: the icon at the window system's icon
             // size, 32 pixels at 96 dpi.
             picture_->setFrameShape(QFrame::NoFrame);
@@ -68,8 +68,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<QtControl> MakePicture(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<Picture>(spec, form, parent);
+std::unique_ptr<QtControl> MakePicture(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<Picture>(layout, form, parent);
 }
 
 }  // namespace prt::qtk

@@ -49,12 +49,12 @@ protected:
 
 class Slider final : public QtControl {
 public:
-    Slider(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), bar_(new ScrollBar(parent)) {
-        bar_->setRange(spec.min, spec.max);
-        bar_->setSingleStep(spec.smallChange);
-        bar_->setPageStep(spec.largeChange);
-        bar_->setValue(spec.value);
+    Slider(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), bar_(new ScrollBar(parent)) {
+        bar_->setRange(layout.min, layout.max);
+        bar_->setSingleStep(layout.smallChange);
+        bar_->setPageStep(layout.largeChange);
+        bar_->setValue(layout.value);
         bar_->setTracking(false);
         bar_->setFocusPolicy(Qt::StrongFocus);
         bar_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -77,8 +77,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<QtControl> MakeSlider(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<Slider>(spec, form, parent);
+std::unique_ptr<QtControl> MakeSlider(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<Slider>(layout, form, parent);
 }
 
 }  // namespace prt::qtk

@@ -49,20 +49,20 @@ private:
 
 class TextBox final : public QtControl {
 public:
-    TextBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent)
-        : QtControl(spec, form), edit_(new LineEdit(*this, parent)) {
+    TextBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
+        : QtControl(layout, form), edit_(new LineEdit(*this, parent)) {
         edit_->setFrame(true);
-        edit_->setText(ToQString(spec.caption));
+        edit_->setText(ToQString(layout.caption));
         accepted_ = edit_->text();
         edit_->setValidator(new EditGate(*this));
         edit_->setAcceptDrops(false);
         edit_->setFocusPolicy(Qt::StrongFocus);
         edit_->setTextMargins(0, 0, 0, 0);
         Qt::Alignment horizontal = Qt::AlignLeft;
-        if (spec.align == forms::Align::Centre) horizontal = Qt::AlignHCenter;
-        if (spec.align == forms::Align::Right) horizontal = Qt::AlignRight;
+        if (layout.align == forms::Align::Centre) horizontal = Qt::AlignHCenter;
+        if (layout.align == forms::Align::Right) horizontal = Qt::AlignRight;
         edit_->setAlignment(horizontal | Qt::AlignVCenter);
-        if (spec.imeOff) edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+        if (layout.imeOff) edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
         QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this](const QString& now) {
             if (now == accepted_) return;
             accepted_ = now;
@@ -105,7 +105,7 @@ public:
         const std::size_t replaced = static_cast<std::size_t>(edit_->selectedText().size());
         const int start = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
         const forms::Text fit =
-            forms::FitPaste(spec(), before, static_cast<std::size_t>(start), replaced, FromQString(clip));
+            forms::FitPaste(layout(), before, static_cast<std::size_t>(start), replaced, FromQString(clip));
         if (fit.empty()) return;
         edit_->insert(ToQString(fit));
     }
@@ -122,7 +122,7 @@ private:
 
 QValidator::State EditGate::validate(QString& text, int&) const {
     if (box_.assigning()) return Acceptable;
-    return forms::AcceptEdit(box_.spec(), FromQString(box_.accepted()), FromQString(text)) ? Acceptable : Invalid;
+    return forms::AcceptEdit(box_.layout(), FromQString(box_.accepted()), FromQString(text)) ? Acceptable : Invalid;
 }
 
 void LineEdit::keyPressEvent(QKeyEvent* event) {
@@ -158,8 +158,8 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 }  // namespace
 
-std::unique_ptr<QtControl> MakeTextBox(const forms::ControlSpec& spec, QtForm& form, QWidget* parent) {
-    return std::make_unique<TextBox>(spec, form, parent);
+std::unique_ptr<QtControl> MakeTextBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent) {
+    return std::make_unique<TextBox>(layout, form, parent);
 }
 
 }  // namespace prt::qtk

@@ -8,9 +8,9 @@
 
 namespace prt::forms::sim {
 
-SimControl::SimControl(SimForm& form, const ControlSpec& spec)
-    : Control(spec), form_(form), value_(spec.value), enabled_(spec.enabled), fore_(spec.fore) {
-    text_ = Text(spec.caption);
+SimControl::SimControl(SimForm& form, const ControlSpec& layout)
+    : Control(layout), form_(form), value_(layout.value), enabled_(layout.enabled), fore_(layout.fore) {
+    text_ = Text(layout.caption);
     selStart_ = static_cast<int>(text_.size());
     if (kind() == Kind::Slider) value_ = clampToRange(value_);
 }
@@ -63,13 +63,13 @@ int SimControl::value() const {
 }
 
 int SimControl::clampToRange(int value) const {
-    const auto [low, high] = std::minmax(spec().min, spec().max);
+    const auto [low, high] = std::minmax(layout().min, layout().max);
     return std::clamp(value, low, high);
 }
 
 void SimControl::clearOtherOptions() {
-    for (const ControlSpec& other : form_.spec().controls) {
-        if (other.kind != Kind::Option || other.name == name() || other.parent != spec().parent) continue;
+    for (const ControlSpec& other : form_.layout().controls) {
+        if (other.kind != Kind::Option || other.name == name() || other.parent != layout().parent) continue;
         if (SimControl* option = form_.find(other.name)) option->value_ = 0;
     }
 }
@@ -118,7 +118,7 @@ bool SimControl::canTakeFocus() const {
 }
 
 bool SimControl::isTabStop() const {
-    if (!canTakeFocus() || spec().tabIndex < 0) return false;
+    if (!canTakeFocus() || layout().tabIndex < 0) return false;
     return kind() != Kind::Option || value_ == 1;
 }
 
@@ -165,7 +165,7 @@ void SimControl::setListIndex(int index) {
 }
 
 bool SimControl::userEdit(const Text& after, int caret) {
-    if (after == text_ || !AcceptEdit(spec(), text_, after)) return false;
+    if (after == text_ || !AcceptEdit(layout(), text_, after)) return false;
     text_ = after;
     select(caret, 0);
     notifyChange();

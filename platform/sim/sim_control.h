@@ -14,7 +14,7 @@ class SimForm;
 
 class SimControl final : public Control {
 public:
-    SimControl(SimForm& form, const ControlSpec& spec);
+    SimControl(SimForm& form, const ControlSpec& layout);
 
     Text text() const override;
     void setText(const Text& text) override;

@@ -99,7 +99,7 @@ void SimDriver::MoveSlider(Form& form, std::string_view slider, const char* acti
         }
         SimControl* control = Reach(form, slider, action, &kSlider);
         if (!control || !FocusByClick(*control)) return;
-        const int step = track ? control->spec().largeChange : control->spec().smallChange;
+        const int step = track ? control->layout().largeChange : control->layout().smallChange;
         control->userSetValue(control->value() + direction * step);
     });
 }

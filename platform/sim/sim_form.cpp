@@ -9,14 +9,14 @@
 
 namespace prt::forms::sim {
 
-SimForm::SimForm(SimToolkit& toolkit, const FormSpec& spec)
-    : Form(spec), toolkit_(toolkit), caption_(spec.caption), left_(spec.left), top_(spec.top) {
-    controls_.reserve(spec.controls.size());
-    for (const ControlSpec& control : spec.controls) {
+SimForm::SimForm(SimToolkit& toolkit, const FormSpec& layout)
+    : Form(layout), toolkit_(toolkit), caption_(layout.caption), left_(layout.left), top_(layout.top) {
+    controls_.reserve(layout.controls.size());
+    for (const ControlSpec& control : layout.controls) {
         controls_.push_back(std::make_unique<SimControl>(*this, control));
     }
-    width_ = spec.clientWidth + 2 * kBorder;
-    height_ = spec.clientHeight + 2 * kBorder + kCaption + (hasMenuBar() ? kMenuBar : 0);
+    width_ = layout.clientWidth + 2 * kBorder;
+    height_ = layout.clientHeight + 2 * kBorder + kCaption + (hasMenuBar() ? kMenuBar : 0);
 }
 
 Control& SimForm::control(std::string_view name) {
@@ -39,12 +39,12 @@ void SimForm::setSize(double widthTwips, double heightTwips) {
 }
 
 bool SimForm::hasMenuBar() const {
-    return std::any_of(spec().menus.begin(), spec().menus.end(),
+    return std::any_of(layout().menus.begin(), layout().menus.end(),
                        [](const MenuSpec& menu) { return menu.parent.empty(); });
 }
 
 const MenuSpec* SimForm::findMenu(std::string_view entry) const {
-    for (const MenuSpec& menu : spec().menus)
+    for (const MenuSpec& menu : layout().menus)
         if (menu.name == entry) return &menu;
     return nullptr;
 }
@@ -61,7 +61,7 @@ SimControl* SimForm::nextTabStop(const SimControl* from, bool forward) {
         if (control->isTabStop()) stops.push_back(control.get());
     if (stops.empty()) return nullptr;
     std::stable_sort(stops.begin(), stops.end(), [](const SimControl* a, const SimControl* b) {
-        return a->spec().tabIndex < b->spec().tabIndex;
+        return a->layout().tabIndex < b->layout().tabIndex;
     });
     if (from == nullptr) return forward ? stops.front() : stops.back();
     const auto at = std::find(stops.begin(), stops.end(), from);
@@ -72,20 +72,20 @@ SimControl* SimForm::nextTabStop(const SimControl* from, bool forward) {
     }
     // `from` has left the cycle (disabled, unselected, or never in it): go on
     // from where its tab index stands.
-    const int index = from->spec().tabIndex;
+    const int index = from->layout().tabIndex;
     if (forward) {
         for (SimControl* stop : stops)
-            if (stop->spec().tabIndex > index) return stop;
+            if (stop->layout().tabIndex > index) return stop;
         return stops.front();
     }
     for (auto it = stops.rbegin(); it != stops.rend(); ++it)
-        if ((*it)->spec().tabIndex < index) return *it;
+        if ((*it)->layout().tabIndex < index) return *it;
     return stops.back();
 }
 
 SimControl* SimForm::cancelButton() {
     for (auto& control : controls_)
-        if (control->kind() == Kind::Button && control->spec().cancel) return control.get();
+        if (control->kind() == Kind::Button && control->layout().cancel) return control.get();
     return nullptr;
 }
 

@@ -24,7 +24,7 @@ public:
     static constexpr double kCaption = 345;
     static constexpr double kMenuBar = 300;
 
-    SimForm(SimToolkit& toolkit, const FormSpec& spec);
+    SimForm(SimToolkit& toolkit, const FormSpec& layout);
 
     Control& control(std::string_view name) override;
     Text caption() const override { return caption_; }

@@ -133,12 +133,12 @@ void SimDriver::PressInTextBox(SimControl& box, Key key) {
 }
 
 void SimDriver::PressOnSlider(SimControl& slider, Key key) {
-    const ControlSpec& spec = slider.spec();
+    const ControlSpec& layout = slider.layout();
     switch (key) {
-        case Key::Left: slider.userSetValue(slider.value() - spec.smallChange); return;
-        case Key::Right: slider.userSetValue(slider.value() + spec.smallChange); return;
-        case Key::Home: slider.userSetValue(spec.min); return;
-        case Key::End: slider.userSetValue(spec.max); return;
+        case Key::Left: slider.userSetValue(slider.value() - layout.smallChange); return;
+        case Key::Right: slider.userSetValue(slider.value() + layout.smallChange); return;
+        case Key::Home: slider.userSetValue(layout.min); return;
+        case Key::End: slider.userSetValue(layout.max); return;
         default: return;
     }
 }
@@ -166,7 +166,7 @@ void SimDriver::Paste(const Text& text) {
         const Text before = box->text();
         const int start = box->selStart();
         const int length = box->selLength();
-        const Text fitted = FitPaste(box->spec(), before, static_cast<std::size_t>(start),
+        const Text fitted = FitPaste(box->layout(), before, static_cast<std::size_t>(start),
                                      static_cast<std::size_t>(length), text);
         if (fitted.empty()) return;
         const Text after = before.substr(0, static_cast<std::size_t>(start)) + fitted +

@@ -71,7 +71,7 @@ void SimToolkit::ShowAndActivate(SimForm& form) {
 }
 
 void SimToolkit::CentreOnOwner(SimForm& form, const SimForm* owner) {
-    if (!form.spec().centreOnOwner) return;
+    if (!form.layout().centreOnOwner) return;
     double left = (kScreen.width - form.width()) / 2;
     double top = (kScreen.height - form.height()) / 2;
     if (owner) {

@@ -61,21 +61,21 @@ ClassAndStyle WindowKind(const forms::ControlSpec& c) {
 
 }  // namespace
 
-Win32Control::Win32Control(const forms::ControlSpec& spec, Win32Form& form)
-    : forms::Control(spec), form_(form), fore_(spec.fore) {}
+Win32Control::Win32Control(const forms::ControlSpec& layout, Win32Form& form)
+    : forms::Control(layout), form_(form), fore_(layout.fore) {}
 
 Win32Control::~Win32Control() {
     if (backBrush_) DeleteObject(backBrush_);
 }
 
 bool Win32Control::TakesFocus() const {
-    return spec().tabIndex >= 0 && kind() != Kind::Label && kind() != Kind::Frame;
+    return layout().tabIndex >= 0 && kind() != Kind::Label && kind() != Kind::Frame;
 }
 
 bool Win32Control::Quiet() const { return form_.closing(); }
 
 void Win32Control::Create(HWND parent, int id, const RECT& r, HFONT font) {
-    const auto& c = spec();
+    const auto& c = layout();
     auto k = WindowKind(c);
     DWORD style = WS_CHILD | WS_VISIBLE | k.style;
     if (TakesFocus()) style |= WS_TABSTOP;
@@ -184,7 +184,7 @@ void Win32Control::OnCommand(int code) {
         {
             forms::Text now = WindowText();
             if (now == known_) return;
-            if (!forms::AcceptEdit(spec(), known_, now)) {
+            if (!forms::AcceptEdit(layout(), known_, now)) {
                 ++restoring_;
                 SetWindowTextW(hwnd_, Wide(known_).c_str());
                 const auto end = static_cast<WPARAM>(known_.size());
@@ -235,7 +235,7 @@ void Win32Control::setValue(int v) {
     case Kind::Slider: {
         // SetScrollPos notifies nothing; the change is raised here, nested,
         // and only for a value that differs (N1).
-        const int nv = std::clamp(v, spec().min, std::max(spec().min, spec().max));
+        const int nv = std::clamp(v, layout().min, std::max(layout().min, layout().max));
         if (nv == value_) return;
         value_ = nv;
         SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
@@ -270,7 +270,7 @@ void Win32Control::SetOptionTabStops() {
 
 void Win32Control::OnHScroll(int code) {
     if (kind() != Kind::Slider) return;
-    const auto& c = spec();
+    const auto& c = layout();
     int nv = value_;
     switch (code) {
     case SB_LINELEFT: nv -= c.smallChange; break;
@@ -347,7 +347,7 @@ void Win32Control::PaintPicture(HDC dc) const {
         FillRect(dc, &r, brush);
         DeleteObject(brush);
     }
-    if (spec().icon) DrawIconEx(dc, 0, 0, ProgramIcon(r.right), r.right, r.bottom, 0, nullptr, DI_NORMAL);
+    if (layout().icon) DrawIconEx(dc, 0, 0, ProgramIcon(r.right), r.right, r.bottom, 0, nullptr, DI_NORMAL);
 }
 
 // --- List boxes --------------------------------------------------------------

@@ -12,21 +12,21 @@ namespace prt::win32 {
 
 namespace {
 
-DWORD FormStyle(const forms::FormSpec& spec) {
+DWORD FormStyle(const forms::FormSpec& layout) {
     // No WS_CLIPCHILDREN: a group box leaves its inside to the form's own
     // background, which would otherwise never be painted there.
     DWORD style = WS_CAPTION | WS_SYSMENU;
-    style |= spec.border == forms::Border::FixedDialog ? WS_POPUP : WS_OVERLAPPED;
-    if (spec.minButton) style |= WS_MINIMIZEBOX;
-    if (spec.maxButton) style |= WS_MAXIMIZEBOX;
+    style |= layout.border == forms::Border::FixedDialog ? WS_POPUP : WS_OVERLAPPED;
+    if (layout.minButton) style |= WS_MINIMIZEBOX;
+    if (layout.maxButton) style |= WS_MAXIMIZEBOX;
     return style;
 }
 
-DWORD FormExStyle(const forms::FormSpec& spec) {
+DWORD FormExStyle(const forms::FormSpec& layout) {
     DWORD ex = 0;
-    if (spec.border == forms::Border::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+    if (layout.border == forms::Border::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
     // An owned window has no taskbar button unless it asks for one.
-    if (spec.taskbar) ex |= WS_EX_APPWINDOW;
+    if (layout.taskbar) ex |= WS_EX_APPWINDOW;
     return ex;
 }
 
@@ -35,9 +35,9 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 // The controls in the order the dialog manager should visit them: the tab
 // order first, then the rest in table order. Frames go last so that they lie
 // below the controls drawn inside them.
-std::vector<const forms::ControlSpec*> CreationOrder(const forms::FormSpec& spec) {
+std::vector<const forms::ControlSpec*> CreationOrder(const forms::FormSpec& layout) {
     std::vector<const forms::ControlSpec*> order;
-    for (const auto& c : spec.controls) order.push_back(&c);
+    for (const auto& c : layout.controls) order.push_back(&c);
     std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
         auto rank = [](const forms::ControlSpec* c) {
             if (c->kind == forms::Kind::Frame) return 2;
@@ -52,23 +52,23 @@ std::vector<const forms::ControlSpec*> CreationOrder(const forms::FormSpec& spec
 
 }  // namespace
 
-Win32Form::Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& spec, Win32Form* owner)
-    : forms::Form(spec), toolkit_(toolkit), owner_(owner) {}
+Win32Form::Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& layout, Win32Form* owner)
+    : forms::Form(layout), toolkit_(toolkit), owner_(owner) {}
 
 Win32Form::~Win32Form() { Destroy(); }
 
 void Win32Form::Create() {
-    const auto& spec = this->spec();
+    const auto& layout = this->layout();
     HWND ownerHwnd = owner_ ? owner_->hwnd() : nullptr;
     // Created with its menu bar and at the size the system DPI gives, so that
     // the frame usually fits at once: every later resize of the hidden window
     // costs a round of frame calculation and a trip to the display.
     BuildMenu();
     const int guessDpi = SystemDpi();
-    RECT frame{0, 0, forms::TwipsToPixels(spec.clientWidth, guessDpi),
-               forms::TwipsToPixels(spec.clientHeight, guessDpi)};
-    AdjustWindowRectEx(&frame, FormStyle(spec), menu_ ? TRUE : FALSE, FormExStyle(spec));
-    hwnd_ = CreateWindowExW(FormExStyle(spec), kFormClass, Wide(spec.caption).c_str(), FormStyle(spec),
+    RECT frame{0, 0, forms::TwipsToPixels(layout.clientWidth, guessDpi),
+               forms::TwipsToPixels(layout.clientHeight, guessDpi)};
+    AdjustWindowRectEx(&frame, FormStyle(layout), menu_ ? TRUE : FALSE, FormExStyle(layout));
+    hwnd_ = CreateWindowExW(FormExStyle(layout), kFormClass, Wide(layout.caption).c_str(), FormStyle(layout),
                             CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                             ownerHwnd, menu_, ModuleInstance(), this);
     if (!hwnd_) {
@@ -81,14 +81,14 @@ void Win32Form::Create() {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(small)));
 
     int id = kFirstControlId;
-    for (const auto* c : CreationOrder(spec)) {
+    for (const auto* c : CreationOrder(layout)) {
         controls_.push_back(std::make_unique<Win32Control>(*c, *this));
         controls_.back()->Create(hwnd_, id++, ControlRect(*c), FontFor(*c));
     }
     FitFrame();
-    if (spec.centreOnOwner == false) {
-        setLeft(spec.left);
-        setTop(spec.top);
+    if (layout.centreOnOwner == false) {
+        setLeft(layout.left);
+        setTop(layout.top);
     }
 }
 
@@ -102,7 +102,7 @@ void Win32Form::Destroy() {
 }
 
 void Win32Form::BuildMenu() {
-    const auto& menus = spec().menus;
+    const auto& menus = layout().menus;
     if (menus.empty()) return;
     menu_ = CreateMenu();
     menuNames_.clear();
@@ -139,7 +139,7 @@ RECT Win32Form::ControlRect(const forms::ControlSpec& c) const {
     // Controls in a frame are children of the form on Win32, placed at the
     // frame's origin plus their own offset.
     for (auto parent = c.parent; !parent.empty();) {
-        const auto* frame = forms::FindControl(spec(), parent);
+        const auto* frame = forms::FindControl(layout(), parent);
         if (!frame) break;
         left += frame->left;
         top += frame->top;
@@ -160,21 +160,21 @@ RECT Win32Form::ControlRect(const forms::ControlSpec& c) const {
 }
 
 HFONT Win32Form::FontFor(const forms::ControlSpec& c) const {
-    const double points = c.fontPoints > 0 ? c.fontPoints : spec().fontPoints;
+    const double points = c.fontPoints > 0 ? c.fontPoints : layout().fontPoints;
     return GothicFont(points, c.underline, dpi_);
 }
 
 void Win32Form::Layout() {
-    for (auto& c : controls_) c->Place(ControlRect(c->spec()), FontFor(c->spec()));
+    for (auto& c : controls_) c->Place(ControlRect(c->layout()), FontFor(c->layout()));
     FitFrame();
 }
 
 void Win32Form::FitFrame() {
     // The client area is designed; the frame and the menu bar come on top.
     // A second pass only when the menu bar wrapped once the width was known.
-    const auto& spec = this->spec();
-    const int cw = forms::TwipsToPixels(spec.clientWidth, dpi_);
-    const int ch = forms::TwipsToPixels(spec.clientHeight, dpi_);
+    const auto& layout = this->layout();
+    const int cw = forms::TwipsToPixels(layout.clientWidth, dpi_);
+    const int ch = forms::TwipsToPixels(layout.clientHeight, dpi_);
     for (int pass = 0; pass < 2; ++pass) {
         RECT outer, client;
         GetWindowRect(hwnd_, &outer);
@@ -207,7 +207,7 @@ Win32Control* Win32Form::FindByHwnd(HWND hwnd) const {
 std::vector<Win32Control*> Win32Form::OptionGroup(const Win32Control& option) const {
     std::vector<Win32Control*> group;
     for (const auto& c : controls_)
-        if (c->kind() == forms::Kind::Option && c->spec().parent == option.spec().parent) group.push_back(c.get());
+        if (c->kind() == forms::Kind::Option && c->layout().parent == option.layout().parent) group.push_back(c.get());
     return group;
 }
 
@@ -282,8 +282,8 @@ void Win32Form::RestoreFocus() {
         for (const auto& c : controls_) {
             if (!c->TakesFocus() || !IsWindowEnabled(c->hwnd())) continue;
             if (c->kind() == forms::Kind::Option && c->value() != 1) continue;
-            if (best < 0 || c->spec().tabIndex < best) {
-                best = c->spec().tabIndex;
+            if (best < 0 || c->layout().tabIndex < best) {
+                best = c->layout().tabIndex;
                 target = c->hwnd();
             }
         }
@@ -345,7 +345,7 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SETCURSOR:
-        if (auto* c = FindByHwnd(reinterpret_cast<HWND>(wParam)); c && c->spec().link && LOWORD(lParam) == HTCLIENT) {
+        if (auto* c = FindByHwnd(reinterpret_cast<HWND>(wParam)); c && c->layout().link && LOWORD(lParam) == HTCLIENT) {
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
         }

@@ -38,7 +38,7 @@ inline constexpr int kFirstMenuId = 1000;
 
 class Win32Control final : public forms::Control {
 public:
-    Win32Control(const forms::ControlSpec& spec, Win32Form& form);
+    Win32Control(const forms::ControlSpec& layout, Win32Form& form);
     ~Win32Control() override;
 
     HWND hwnd() const { return hwnd_; }
@@ -105,7 +105,7 @@ private:
 
 class Win32Form final : public forms::Form {
 public:
-    Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& spec, Win32Form* owner);
+    Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& layout, Win32Form* owner);
     ~Win32Form() override;
 
     HWND hwnd() const { return hwnd_; }
@@ -166,7 +166,7 @@ private:
     void FitFrame();
     HFONT FontFor(const forms::ControlSpec& c) const;
     void BuildMenu();
-    RECT ControlRect(const forms::ControlSpec& spec) const;
+    RECT ControlRect(const forms::ControlSpec& layout) const;
     void OnActivate(WPARAM wParam, bool counts);
 
     Win32Toolkit& toolkit_;

@@ -39,7 +39,7 @@ void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
     modal_.push_back(form.get());
     form->RunLoad();
     if (!form->closed()) {
-        if (form->spec().centreOnOwner) CentreOnOwner(*form);
+        if (form->layout().centreOnOwner) CentreOnOwner(*form);
         if (owner) {
             owner->setSavedFocus(ownerFocus);
             // The owner's control loses the focus before the form becomes

@@ -150,7 +150,7 @@ LRESULT Win32Control::UserEdit(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hwnd_) return r;
     forms::Text after = WindowText();
     if (after == before) return r;
-    if (!forms::AcceptEdit(spec(), before, after)) {
+    if (!forms::AcceptEdit(layout(), before, after)) {
         ++restoring_;
         SetWindowTextW(hwnd_, Wide(before).c_str());
         SendMessageW(hwnd_, EM_SETSEL, selStartBefore, static_cast<LPARAM>(selEndBefore));
@@ -170,7 +170,7 @@ LRESULT Win32Control::Paste() {
     if (pasted.empty()) return 0;
     DWORD s = 0, e = 0;
     SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-    const forms::Text fit = forms::FitPaste(spec(), known_, s, e - s, pasted);
+    const forms::Text fit = forms::FitPaste(layout(), known_, s, e - s, pasted);
     if (fit.empty()) return 0;
     const std::wstring wide = Wide(fit);
     return UserEdit(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));

@@ -193,7 +193,7 @@ bool Win32Toolkit::PreTranslate(MSG& msg) {
         // only a cancel button answers Esc, as if clicked.
         if (msg.wParam == VK_ESCAPE) {
             for (const auto& c : form->controls()) {
-                if (c->kind() == forms::Kind::Button && c->spec().cancel && IsWindowEnabled(c->hwnd())) {
+                if (c->kind() == forms::Kind::Button && c->layout().cancel && IsWindowEnabled(c->hwnd())) {
                     SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c->hwnd()), BN_CLICKED),
                                  reinterpret_cast<LPARAM>(c->hwnd()));
                     return true;
@@ -217,7 +217,7 @@ bool Win32Toolkit::MoveAmongOptions(Win32Form& form, const MSG& msg) {
     if (!option || option->kind() != forms::Kind::Option) return false;
     auto group = form.OptionGroup(*option);
     std::stable_sort(group.begin(), group.end(),
-                     [](auto* a, auto* b) { return a->spec().tabIndex < b->spec().tabIndex; });
+                     [](auto* a, auto* b) { return a->layout().tabIndex < b->layout().tabIndex; });
     const auto n = static_cast<int>(group.size());
     const int step = vk == VK_UP || vk == VK_LEFT ? -1 : 1;
     int at = static_cast<int>(std::find(group.begin(), group.end(), option) - group.begin());

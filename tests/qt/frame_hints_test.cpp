@@ -84,11 +84,11 @@ private:
 // The frames of the program's windows: the main window's own table, and the
 // two kinds of dialog frame on the trap dialog's controls.
 forms::FormSpec DialogFrame(forms::Border border, bool taskbar) {
-    forms::FormSpec spec = kDialogSpec;
-    spec.border = border;
-    spec.minButton = spec.maxButton = false;
-    spec.taskbar = taskbar;
-    return spec;
+    forms::FormSpec layout = kDialogSpec;
+    layout.border = border;
+    layout.minButton = layout.maxButton = false;
+    layout.taskbar = taskbar;
+    return layout;
 }
 
 struct Expected {

@@ -76,18 +76,18 @@ void LoggedForm::Attach(forms::Form& live) {
         if (onActivate) onActivate(*live_);
     };
     live.onUnload = [this, form](std::int16_t&) { log_.push_back(form + ".Unload"); };
-    for (const ControlSpec& spec : spec_.controls) {
-        forms::Control& control = live.control(spec.name);
-        const std::string name(spec.name);
+    for (const ControlSpec& layout : layout_.controls) {
+        forms::Control& control = live.control(layout.name);
+        const std::string name(layout.name);
         control.onChange = [this, name] { log_.push_back(name + ".Change"); };
         control.onGotFocus = [this, name] { log_.push_back(name + ".GotFocus"); };
         control.onLostFocus = [this, name] {
             forms::Control* now = toolkit_.FocusedControl(*live_);
             log_.push_back(name + ".LostFocus>" + (now ? std::string(now->name()) : std::string("none")));
         };
-        if (spec.kind == Kind::Button) control.onClick = [this, name] { log_.push_back(name + ".Click"); };
+        if (layout.kind == Kind::Button) control.onClick = [this, name] { log_.push_back(name + ".Click"); };
     }
-    if (spec_.name == kDialogSpec.name)
+    if (layout_.name == kDialogSpec.name)
         live.control("cmdClose").onClick = [this] {
             log_.push_back("cmdClose.Click");
             toolkit_.CloseForm(*live_);

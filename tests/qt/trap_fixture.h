@@ -30,10 +30,10 @@ using Log = std::vector<std::string>;
 // LostFocus also names the control FocusedControl reports at that moment.
 class LoggedForm final : public forms::FormClass {
 public:
-    LoggedForm(const forms::FormSpec& spec, forms::Toolkit& toolkit, Log& log)
-        : spec_(spec), toolkit_(toolkit), log_(log) {}
+    LoggedForm(const forms::FormSpec& layout, forms::Toolkit& toolkit, Log& log)
+        : layout_(layout), toolkit_(toolkit), log_(log) {}
 
-    const forms::FormSpec& Spec() const override { return spec_; }
+    const forms::FormSpec& Spec() const override { return layout_; }
     void Attach(forms::Form& live) override;
     void Detach() override { live_ = nullptr; }
     forms::Form& live() { return *live_; }
@@ -43,7 +43,7 @@ public:
     std::function<void(forms::Form&)> onActivate;
 
 private:
-    const forms::FormSpec& spec_;
+    const forms::FormSpec& layout_;
     forms::Toolkit& toolkit_;
     Log& log_;
     forms::Form* live_ = nullptr;

@@ -84,7 +84,7 @@ void LoggingForm::Attach(forms::Form& live) {
     live.onLoad = [this] { Log(std::string(live_->name()) + ".Load"); };
     live.onActivate = [this] { Log(std::string(live_->name()) + ".Activate"); };
     live.onUnload = [this](std::int16_t&) { Log(std::string(live_->name()) + ".Unload"); };
-    for (const auto& c : spec_.controls) {
+    for (const auto& c : layout_.controls) {
         forms::Control& control = live.control(c.name);
         const std::string name(c.name);
         control.onChange = [this, name, &control] {
@@ -97,7 +97,7 @@ void LoggingForm::Attach(forms::Form& live) {
         control.onGotFocus = [this, name] { Log(name + ".GotFocus", " focus=" + Focus()); };
         control.onLostFocus = [this, name] { Log(name + ".LostFocus", " focus=" + Focus()); };
     }
-    for (const auto& m : spec_.menus) {
+    for (const auto& m : layout_.menus) {
         const std::string name(m.name);
         live.onMenu(m.name, [this, name] { Log(name + ".Click", " focus=" + Focus()); });
     }

@@ -26,9 +26,9 @@ extern const forms::FormSpec kDlgSpec;
 // A window whose notifications go into the log as "<name>.<Event>".
 class LoggingForm : public forms::FormClass {
 public:
-    LoggingForm(const forms::FormSpec& spec, MessageLog& log, forms::WindowServices& services)
-        : spec_(spec), log_(log), services_(services) {}
-    const forms::FormSpec& Spec() const override { return spec_; }
+    LoggingForm(const forms::FormSpec& layout, MessageLog& log, forms::WindowServices& services)
+        : layout_(layout), log_(log), services_(services) {}
+    const forms::FormSpec& Spec() const override { return layout_; }
     void Attach(forms::Form& live) override;
     void Detach() override;
     forms::Form& live() { return *live_; }
@@ -40,7 +40,7 @@ private:
     void Log(const std::string& key, const std::string& detail = {});
     std::string Focus();
 
-    const forms::FormSpec& spec_;
+    const forms::FormSpec& layout_;
     MessageLog& log_;
     forms::WindowServices& services_;
     forms::Form* live_ = nullptr;

@@ -228,11 +228,11 @@ void QtDriver::ClickListLine(forms::Form& form, std::string_view list, int index
 void QtDriver::ChooseMenu(forms::Form& form, std::string_view entry) {
     QtForm* qt = target(form, "ChooseMenu");
     if (!qt) return;
-    const forms::MenuSpec* spec = nullptr;
-    for (const forms::MenuSpec& menu : qt->spec().menus)
-        if (menu.name == entry) spec = &menu;
+    const forms::MenuSpec* layout = nullptr;
+    for (const forms::MenuSpec& menu : qt->layout().menus)
+        if (menu.name == entry) layout = &menu;
     QAction* action = qt->menuAction(entry);
-    if (!spec || !action || spec->caption == u"-" || !qt->menuBar()) {
+    if (!layout || !action || layout->caption == u"-" || !qt->menuBar()) {
         ADD_FAILURE() << "ChooseMenu: " << form.name() << " has no menu entry " << entry;
         return;
     }
@@ -240,14 +240,14 @@ void QtDriver::ChooseMenu(forms::Form& form, std::string_view entry) {
     QWidget* window = qt->window();
     bool triggered = false;
     auto watch = QObject::connect(action, &QAction::triggered, window, [&triggered] { triggered = true; });
-    if (spec->parent.empty()) {
+    if (layout->parent.empty()) {
         // A command on the menu bar itself.
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           bar->mapTo(window, bar->actionGeometry(action).center()));
         if (!triggered) action->trigger();
     } else {
-        QAction* title = qt->menuAction(spec->parent);
-        QMenu* menu = qt->dropDown(spec->parent);
+        QAction* title = qt->menuAction(layout->parent);
+        QMenu* menu = qt->dropDown(layout->parent);
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           bar->mapTo(window, bar->actionGeometry(title).center()));
         if (menu && menu->isVisible() && menu->windowHandle()) {

@@ -326,7 +326,7 @@ void Win32Driver::Paste(const forms::Text& text) {
 std::vector<WPARAM> Win32Driver::MenuKeys(forms::Form& form, std::string_view entry) const {
     // From the first entry of the menu bar (where Alt puts the selection):
     // right to the drop-down, down into it to the entry, Enter.
-    const auto& menus = form.spec().menus;
+    const auto& menus = form.layout().menus;
     const forms::MenuSpec* target = nullptr;
     for (const auto& m : menus)
         if (m.name == entry) target = &m;

@@ -101,7 +101,7 @@ void Win32Driver::DragSliderThumb(forms::Form& form, std::string_view slider, in
     const int arrow = info.dxyLineButton;
     const int thumb = info.xyThumbBottom - info.xyThumbTop;
     const int pixels = r.right - 2 * arrow - thumb;
-    const int min = control->spec().min, range = control->spec().max - control->spec().min;
+    const int min = control->layout().min, range = control->layout().max - control->layout().min;
     // The thumb's left edge that the control turns into `value` (it maps
     // pixels to values with MulDiv), or the nearest one.
     int bestTop = info.xyThumbTop, bestDistance = INT_MAX;

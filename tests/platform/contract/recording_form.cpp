@@ -11,7 +11,7 @@ namespace prt::forms::contract {
 void RecordingForm::Attach(Form& live) {
     live_ = &live;
     ++attachCount_;
-    const std::string form(spec_.name);
+    const std::string form(layout_.name);
     live.onLoad = [this, form] { Record(form + ".Load", ""); };
     live.onActivate = [this, form] { Record(form + ".Activate", ""); };
     live.onUnload = [this, form](std::int16_t& cancel) {
@@ -21,9 +21,9 @@ void RecordingForm::Attach(Form& live) {
         }
         Record(form + ".Unload", cancel != 0 ? " cancel" : "");
     };
-    for (const ControlSpec& spec : spec_.controls) {
-        Control& control = live.control(spec.name);
-        const std::string name(spec.name);
+    for (const ControlSpec& layout : layout_.controls) {
+        Control& control = live.control(layout.name);
+        const std::string name(layout.name);
         control.onChange = [this, name, &control] {
             const std::string shown = control.kind() == Kind::TextBox ? ToUtf8(control.text())
                                       : control.kind() == Kind::ListBox ? std::to_string(control.listIndex())
@@ -37,7 +37,7 @@ void RecordingForm::Attach(Form& live) {
         control.onGotFocus = [this, name] { Record(name + ".GotFocus", " focus=" + FocusName()); };
         control.onLostFocus = [this, name] { Record(name + ".LostFocus", " focus=" + FocusName()); };
     }
-    for (const MenuSpec& menu : spec_.menus) {
+    for (const MenuSpec& menu : layout_.menus) {
         const std::string name(menu.name);
         live.onMenu(menu.name, [this, name] { Record(name + ".Click", " focus=" + FocusName()); });
     }
@@ -50,7 +50,7 @@ void RecordingForm::Detach() {
 
 Form& RecordingForm::live() {
     if (live_ == nullptr) {
-        ADD_FAILURE() << spec_.name << " is not loaded";
+        ADD_FAILURE() << layout_.name << " is not loaded";
         std::abort();
     }
     return *live_;

@@ -21,10 +21,10 @@ using Log = std::vector<std::string>;
 
 class RecordingForm : public FormClass {
 public:
-    RecordingForm(const FormSpec& spec, Log& log, WindowServices& services)
-        : spec_(spec), log_(log), services_(services) {}
+    RecordingForm(const FormSpec& layout, Log& log, WindowServices& services)
+        : layout_(layout), log_(log), services_(services) {}
 
-    const FormSpec& Spec() const override { return spec_; }
+    const FormSpec& Spec() const override { return layout_; }
     void Attach(Form& live) override;
     void Detach() override;
 
@@ -45,7 +45,7 @@ private:
     void Record(const std::string& key, const std::string& detail);
     std::string FocusName();
 
-    const FormSpec& spec_;
+    const FormSpec& layout_;
     Log& log_;
     WindowServices& services_;
     Form* live_ = nullptr;

@@ -31,7 +31,7 @@ constexpr ControlSpec kName{.kind = Kind::TextBox, .name = "txtname", .maxLength
 
 TEST(AcceptEditTest, LimitsGrowthOnlyAndRefusesWhatCodePage932CannotStore) {
     const struct {
-        const ControlSpec& spec;
+        const ControlSpec& layout;
         const char16_t* before;
         const char16_t* after;
         bool accepted;
@@ -53,13 +53,13 @@ TEST(AcceptEditTest, LimitsGrowthOnlyAndRefusesWhatCodePage932CannotStore) {
         {kFree, u"", u"한\U0001F600", true},  // a character box stores anything
     };
     for (const auto& each : cases)
-        EXPECT_EQ(AcceptEdit(each.spec, each.before, each.after), each.accepted)
-            << each.spec.name << ": \"" << ToUtf8(each.before) << "\" -> \"" << ToUtf8(each.after) << "\"";
+        EXPECT_EQ(AcceptEdit(each.layout, each.before, each.after), each.accepted)
+            << each.layout.name << ": \"" << ToUtf8(each.before) << "\" -> \"" << ToUtf8(each.after) << "\"";
 }
 
 TEST(FitPasteTest, KeepsTheLeadingPartThatFitsOnTheFirstLine) {
     const struct {
-        const ControlSpec& spec;
+        const ControlSpec& layout;
         const char16_t* before;
         std::size_t replaced;
         const char16_t* pasted;
@@ -78,8 +78,8 @@ TEST(FitPasteTest, KeepsTheLeadingPartThatFitsOnTheFirstLine) {
         {kName, u"", 0, u"ok\n한", u"ok"},       // unless it lies past the first line
     };
     for (const auto& each : cases)
-        EXPECT_EQ(FitPaste(each.spec, each.before, each.replaced, each.pasted), each.fitted)
-            << each.spec.name << ": \"" << ToUtf8(each.pasted) << "\" into \"" << ToUtf8(each.before) << "\"";
+        EXPECT_EQ(FitPaste(each.layout, each.before, each.replaced, each.pasted), each.fitted)
+            << each.layout.name << ": \"" << ToUtf8(each.pasted) << "\" into \"" << ToUtf8(each.before) << "\"";
 }
 
 TEST(FitPasteTest, ReplacesTheSelectionWhereItStands) {

@@ -44,8 +44,8 @@ struct Holder {
     std::vector<std::string> faults;
 
     void Wire(Form& live) {
-        for (const ControlSpec& spec : live.spec().controls) {
-            Control& control = live.control(spec.name);
+        for (const ControlSpec& layout : live.layout().controls) {
+            Control& control = live.control(layout.name);
             control.onGotFocus = [this, &control] {
                 if (this->control) faults.push_back("GotFocus of " + std::string(control.name()) + " while " +
                                                     std::string(this->control->name()) + " holds the focus");
@@ -62,12 +62,12 @@ struct Holder {
 
 class Window : public FormClass {
 public:
-    Window(const FormSpec& spec, std::function<void(Form&)> wire) : spec_(spec), wire_(std::move(wire)) {}
-    const FormSpec& Spec() const override { return spec_; }
+    Window(const FormSpec& layout, std::function<void(Form&)> wire) : layout_(layout), wire_(std::move(wire)) {}
+    const FormSpec& Spec() const override { return layout_; }
     void Attach(Form& live) override { wire_(live); }
 
 private:
-    const FormSpec& spec_;
+    const FormSpec& layout_;
     std::function<void(Form&)> wire_;
 };
 
@@ -115,8 +115,8 @@ TEST(SimFocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
         EXPECT_EQ(toolkit.FocusedControl(*active), holder.control) << "step " << step;
         ASSERT_TRUE(holder.faults.empty()) << "step " << step << ": " << holder.faults.front();
     };
-    auto act = [&](Form& form, const FormSpec& spec) {
-        const ControlSpec& control = spec.controls[static_cast<std::size_t>(pick(static_cast<int>(spec.controls.size())))];
+    auto act = [&](Form& form, const FormSpec& layout) {
+        const ControlSpec& control = layout.controls[static_cast<std::size_t>(pick(static_cast<int>(layout.controls.size())))];
         switch (pick(7)) {
             case 0: user.Press(Key::Tab); break;
             case 1: user.Press(Key::ShiftTab); break;

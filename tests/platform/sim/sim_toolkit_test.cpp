@@ -33,8 +33,8 @@ const FormSpec kDialog{.name = "frmDlg", .caption = u"dialog", .clientWidth = 55
 
 class Window : public FormClass {
 public:
-    explicit Window(const FormSpec& spec) : spec_(spec) {}
-    const FormSpec& Spec() const override { return spec_; }
+    explicit Window(const FormSpec& layout) : layout_(layout) {}
+    const FormSpec& Spec() const override { return layout_; }
     void Attach(Form& live) override {
         live_ = &live;
         live.onUnload = [this](std::int16_t& cancel) {
@@ -51,7 +51,7 @@ public:
     int unloads = 0;
 
 private:
-    const FormSpec& spec_;
+    const FormSpec& layout_;
     Form* live_ = nullptr;
 };
 

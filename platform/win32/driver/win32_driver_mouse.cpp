@@ -15,6 +15,22 @@ namespace {
 
 LPARAM Point(POINT p) { return MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)); }
 
+// Where a user would aim on a scroll bar: its arrows, its thumb, its track.
+struct BarGeometry {
+    SCROLLBARINFO info{};
+    RECT client{};
+    int arrow = 0;
+};
+
+BarGeometry Measure(HWND bar) {
+    BarGeometry g;
+    g.info.cbSize = sizeof(g.info);
+    GetScrollBarInfo(bar, OBJID_CLIENT, &g.info);
+    GetClientRect(bar, &g.client);
+    g.arrow = g.info.dxyLineButton;
+    return g;
+}
+
 }  // namespace
 
 void Win32Driver::PressAndRelease(HWND target, POINT down, POINT up, bool viaTrackingLoop,
@@ -60,45 +76,33 @@ void Win32Driver::Click(forms::Form& form, std::string_view name) {
 void Win32Driver::ClickSliderArrow(forms::Form& form, std::string_view slider, int direction) {
     Win32Control* control = Reach(form, slider, "ClickSliderArrow");
     if (!control) return;
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof(info);
-    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    const int arrow = info.dxyLineButton;
-    POINT p{direction < 0 ? arrow / 2 : r.right - arrow / 2 - 1, r.bottom / 2};
+    const BarGeometry g = Measure(control->hwnd());
+    POINT p{direction < 0 ? g.arrow / 2 : g.client.right - g.arrow / 2 - 1, g.client.bottom / 2};
     PressAndRelease(control->hwnd(), p, p, true);
 }
 
 void Win32Driver::ClickSliderTrack(forms::Form& form, std::string_view slider, int direction) {
     Win32Control* control = Reach(form, slider, "ClickSliderTrack");
     if (!control) return;
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof(info);
-    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    const int arrow = info.dxyLineButton;
-    const int from = direction < 0 ? arrow : info.xyThumbBottom;
-    const int to = direction < 0 ? info.xyThumbTop : r.right - arrow;
+    const BarGeometry g = Measure(control->hwnd());
+    const int from = direction < 0 ? g.arrow : g.info.xyThumbBottom;
+    const int to = direction < 0 ? g.info.xyThumbTop : g.client.right - g.arrow;
     if (to - from < 2) {
         // No track on that side of the thumb: the press lands on the thumb
         // or the arrow's edge, as a user's would, and moves nothing.
         return;
     }
-    POINT p{(from + to) / 2, r.bottom / 2};
+    POINT p{(from + to) / 2, g.client.bottom / 2};
     PressAndRelease(control->hwnd(), p, p, true);
 }
 
 void Win32Driver::DragSliderThumb(forms::Form& form, std::string_view slider, int value) {
     Win32Control* control = Reach(form, slider, "DragSliderThumb");
     if (!control) return;
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof(info);
-    GetScrollBarInfo(control->hwnd(), OBJID_CLIENT, &info);
-    RECT r;
-    GetClientRect(control->hwnd(), &r);
-    const int arrow = info.dxyLineButton;
+    const BarGeometry g = Measure(control->hwnd());
+    const SCROLLBARINFO& info = g.info;
+    const RECT& r = g.client;
+    const int arrow = g.arrow;
     const int thumb = info.xyThumbBottom - info.xyThumbTop;
     const int pixels = r.right - 2 * arrow - thumb;
     const int min = control->layout().min, range = control->layout().max - control->layout().min;

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev libxcb1-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   xvfb xauth openbox xdotool xclip x11-utils

@@ -13,6 +13,23 @@ namespace {
 using forms::Answer;
 using forms::Key;
 
+// What a menu choice by keyboard logs before the entry's command runs: the
+// menu loop takes the driver's keys, then WM_COMMAND arrives with the focus
+// untouched (N7).
+std::vector<Expected> AfterMenuLoop(std::initializer_list<Expected> rest) {
+    std::vector<Expected> all{
+        {"frmSeq WM_ENTERMENULOOP"},
+        {"frmSeq WM_INITMENU"},
+        {"frmSeq WM_INITMENUPOPUP", kMany},
+        {"frmSeq WM_KEYDOWN*", kMany},
+        {"frmSeq WM_CHAR*", kMany},
+        {"frmSeq WM_EXITMENULOOP"},
+        {"frmSeq WM_COMMAND menu"},
+    };
+    all.insert(all.end(), rest);
+    return all;
+}
+
 // --- N1, N3: assignment -------------------------------------------------------
 
 TEST_F(SequenceTest, AssignmentRunsChangeInsideTheCallWithTheCaretAtTheEnd) {
@@ -236,29 +253,15 @@ TEST_F(SequenceTest, MenuCommandRunsWithTheFocusWhereItWas) {
     StartMain();
     driver_->ChooseMenu(Main(), "mGo");
     ExpectSequence(Take(),
-                   {
-                       {"frmSeq WM_ENTERMENULOOP"},
-                       {"frmSeq WM_INITMENU"},
-                       {"frmSeq WM_INITMENUPOPUP", kMany},
-                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
-                       {"frmSeq WM_CHAR*", kMany},
-                       {"frmSeq WM_EXITMENULOOP"},
-                       {"frmSeq WM_COMMAND menu"},
+                   AfterMenuLoop({
                        {"mGo.Click focus=txtA"},
-                   },
+                   }),
                    "menu by keyboard");
     driver_->ChooseMenu(Main(), "mTop");  // an entry on the bar itself
     ExpectSequence(Take(),
-                   {
-                       {"frmSeq WM_ENTERMENULOOP"},
-                       {"frmSeq WM_INITMENU"},
-                       {"frmSeq WM_INITMENUPOPUP", kMany},
-                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
-                       {"frmSeq WM_CHAR*", kMany},
-                       {"frmSeq WM_EXITMENULOOP"},
-                       {"frmSeq WM_COMMAND menu"},
+                   AfterMenuLoop({
                        {"mTop.Click focus=txtA"},
-                   },
+                   }),
                    "command on the bar");
 }
 
@@ -274,14 +277,7 @@ TEST_F(SequenceTest, MessageBoxTakesTheFocusAndGivesItBack) {
     driver_->AnswerNextMessage(Answer::No);
     driver_->ChooseMenu(Main(), "mAsk");
     ExpectSequence(Take(),
-                   {
-                       {"frmSeq WM_ENTERMENULOOP"},
-                       {"frmSeq WM_INITMENU"},
-                       {"frmSeq WM_INITMENUPOPUP", kMany},
-                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
-                       {"frmSeq WM_CHAR*", kMany},
-                       {"frmSeq WM_EXITMENULOOP"},
-                       {"frmSeq WM_COMMAND menu"},
+                   AfterMenuLoop({
                        {"mAsk.Click focus=txtA"},
                        {"frmSeq WM_ENABLE 0"},
                        {"box \"PRTintwise\" [はい(&Y)|いいえ(&N)]"},
@@ -294,7 +290,7 @@ TEST_F(SequenceTest, MessageBoxTakesTheFocusAndGivesItBack) {
                        {"txtA WM_SETFOCUS"},  // not the window itself, as DefWindowProc would
                        {"txtA.GotFocus focus=txtA"},
                        {"answer 2"},
-                   },
+                   }),
                    "question answered No");
     ASSERT_EQ(driver_->Messages().size(), 1u);
     EXPECT_EQ(driver_->Messages()[0].caption, u"PRTintwise");
@@ -317,14 +313,7 @@ TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) 
     });
     driver_->ChooseMenu(Main(), "mDlg");
     ExpectSequence(opening,
-                   {
-                       {"frmSeq WM_ENTERMENULOOP"},
-                       {"frmSeq WM_INITMENU"},
-                       {"frmSeq WM_INITMENUPOPUP", kMany},
-                       {"frmSeq WM_KEYDOWN*", kMany},  // the driver's keys, taken by the menu loop
-                       {"frmSeq WM_CHAR*", kMany},
-                       {"frmSeq WM_EXITMENULOOP"},
-                       {"frmSeq WM_COMMAND menu"},
+                   AfterMenuLoop({
                        {"mDlg.Click focus=txtA"},
                        {"frmDlg.Attach"},
                        {"frmDlg.Load"},
@@ -336,7 +325,7 @@ TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) 
                        {"frmDlg.Activate"},
                        {"txtD WM_SETFOCUS"},
                        {"txtD.GotFocus focus=txtD"},
-                   },
+                   }),
                    "opening");
     ExpectSequence(Take(),
                    {

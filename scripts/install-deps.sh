@@ -30,5 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+# Several checkouts on one machine may install at once; apt takes one at a time.
+lock=/tmp/prtintwise-apt.lock
+"${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" </dev/null

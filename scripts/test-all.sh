@@ -5,7 +5,7 @@
 # and a short run of each fuzz target. Stages can be named on the command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=(native asan windows fuzz)
 gen=(-G Ninja)

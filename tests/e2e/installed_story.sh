@@ -34,13 +34,15 @@ user_folder=""
 finish() {
   local rc=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  [ -n "$closed" ] && chattr -i "$closed" 2>/dev/null
+  if [ -n "$closed" ]; then chattr -i "$closed" 2>/dev/null || true; fi
   if [ $rc -eq 0 ]; then
     rm -rf "$E2E_WORK"
-    [ -n "${runner[*]}" ] && [ -n "$user_folder" ] && rm -rf "$user_folder"
+    # Under Wine the user's folder is the prefix's, outside the work folder.
+    if [ -n "$user_folder" ]; then rm -rf "$user_folder"; fi
   else
     echo "kept for inspection: $E2E_WORK" >&2
   fi
+  exit $rc
 }
 trap finish EXIT
 
@@ -66,6 +68,16 @@ answer_box() {  # key [old-box-ids...]
   wait_gone "$box"
 }
 
+# The window shows before the start-up has ended; a copy command answered
+# on the clipboard shows that the program has reached its event loop.
+wait_ready() {  # main-window-id
+  activate "$1"
+  clipboard_mark
+  keys alt+c
+  keys h
+  expect_clipboard "#000000" "the program runs"
+}
+
 # A start without changes and its exit: the default settings and an empty
 # list. An error message on the way would be answered as the quit question
 # and leave the program running, which wait_exit reports.
@@ -73,6 +85,7 @@ start_and_quit() {  # [prefix-command...] exe
   start "$@"
   local main
   main=$(wait_window "$MAIN")
+  wait_ready "$main"
   [ "$(visible_count "$BOX")" -eq 0 ] || die "a message came up at start: $(cat "$E2E_WORK/program.log")"
   activate "$main"
   keys alt+F4
@@ -112,7 +125,7 @@ fi
 cmp "$p_ini" "$user_folder/PRTintwise.ini" || die "PRTintwise.ini in $user_folder differs from the portable one"
 cmp "$p_cpr" "$user_folder/PRTintwise.cpr" || die "PRTintwise.cpr in $user_folder differs from the portable one"
 echo "ok: both files in $user_folder, byte for byte the portable ones"
-[ -n "$closed" ] && chattr -i "$closed" && closed=""
+if [ -n "$closed" ]; then chattr -i "$closed" && closed=""; fi
 
 # --- 2. The running copy brought forward ------------------------------------
 is_minimised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }
@@ -140,7 +153,7 @@ echo "== a second copy brings the first forward"
 start "${runner[@]}" "$portable"
 first=$last_pid
 main=$(wait_window "$MAIN")
-activate "$main"
+wait_ready "$main"
 
 xdotool windowminimize "$main"
 deadline=$((SECONDS + E2E_TIMEOUT))

@@ -39,7 +39,10 @@ bool RunningOnWine() {
 // manages on to that manager: SetForegroundWindow changes Wine's own idea of
 // the foreground while another program's window keeps the X focus. A window
 // that is mapped anew is activated by the window manager itself, so under
-// Wine a window that was not minimised is unmapped and mapped again.
+// Wine the main window, unless it was minimised, is unmapped and mapped
+// again. Only the main window: a dialog mapped anew is a transient whose
+// owner is not focused, which the window manager refuses; the main window,
+// disabled behind it, passes the focus on to it (Wine does so).
 void ActivateThroughWindowManager(HWND window, bool wasMinimised) {
     if (!wasMinimised && RunningOnWine()) {
         ShowWindow(window, SW_HIDE);
@@ -85,7 +88,7 @@ void Win32Toolkit::ComeForward() {
     HWND target = GetLastActivePopup(main);
     if (!target) target = main;
     SetForegroundWindow(target);
-    ActivateThroughWindowManager(target, minimised);
+    ActivateThroughWindowManager(main, minimised);
 }
 
 }  // namespace prt::win32

@@ -8,7 +8,7 @@
 #      prefix serves its owner only.
 #   2. A second copy, once its "already running" message is answered, brings
 #      the first forward: restored when it was minimised, active when another
-#      window covered it.
+#      window covered it, its open dialog active when it had one.
 # Usage (on a display with a window manager, see scripts/with-display.sh; as
 # root, for the ordinary user and the immutable folder):
 #   installed_story.sh PROGRAM [RUNNER...]   e.g. installed_story.sh build/PRTintwise
@@ -172,6 +172,16 @@ activate "$cover"
 xdotool mousemove --window "$cover" 100 100 click 1
 second_copy
 wait_active "$main" "covered first copy active again"
+
+# With a dialog open the dialog is what comes forward: the main window
+# takes no input meanwhile.
+keys alt Down o
+settei=$(wait_window '^ｱﾌﾟﾘｹｰｼｮﾝの設定$')
+activate "$cover"
+second_copy
+wait_active "$settei" "covered settings dialog active again"
+keys alt+F4
+wait_gone "$settei"
 kill "$cover_pid"
 
 activate "$main"

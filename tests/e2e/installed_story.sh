@@ -4,7 +4,8 @@
 #      folder, byte for byte what a portable copy writes beside itself, and
 #      the program folder stays as it was. On Linux the program runs as an
 #      ordinary user (nobody) with a fresh HOME, from a folder owned by root;
-#      under Wine the folder is made immutable (chattr +i), since a Wine
+#      under Wine the folder is made immutable (chattr +i, or a read-only
+#      bind mount where the file system has no such flag), since a Wine
 #      prefix serves its owner only.
 #   2. A second copy, once its "already running" message is answered, brings
 #      the first forward: restored when it was minimised, active when another
@@ -31,10 +32,28 @@ pids=()
 closed=""
 user_folder=""
 
+# A folder that takes no new file even from root: immutable where the file
+# system has the flag (ext4), else a read-only bind mount of itself.
+closed_by=""
+close_folder() {  # folder
+  if chattr +i "$1" 2>/dev/null; then closed_by=chattr
+  elif mount --bind "$1" "$1" 2>/dev/null && mount -o remount,bind,ro "$1" 2>/dev/null; then closed_by=mount
+  else die "cannot make $1 refuse new files"
+  fi
+  closed=$1
+}
+open_folder() {
+  [ -n "$closed" ] || return 0
+  if [ "$closed_by" = chattr ]; then chattr -i "$closed" 2>/dev/null || true
+  else umount "$closed" 2>/dev/null || true
+  fi
+  closed=""
+}
+
 finish() {
   local rc=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  if [ -n "$closed" ]; then chattr -i "$closed" 2>/dev/null || true; fi
+  open_folder
   if [ $rc -eq 0 ]; then
     rm -rf "$E2E_WORK"
     # Under Wine the user's folder is the prefix's, outside the work folder.
@@ -113,8 +132,7 @@ if [ ${#runner[@]} -eq 0 ]; then
   start_and_quit env -u XDG_CONFIG_HOME HOME="$home" \
     setpriv --reuid=nobody --regid=nogroup --clear-groups "$installed"
 else
-  closed=$(dirname "$installed")
-  chattr +i "$closed" || die "cannot make $closed immutable"
+  close_folder "$(dirname "$installed")"
   appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
   user_folder=$(winepath -u "$appdata" 2>/dev/null)/PRTintwise
   rm -rf "$user_folder"
@@ -125,7 +143,7 @@ fi
 cmp "$p_ini" "$user_folder/PRTintwise.ini" || die "PRTintwise.ini in $user_folder differs from the portable one"
 cmp "$p_cpr" "$user_folder/PRTintwise.cpr" || die "PRTintwise.cpr in $user_folder differs from the portable one"
 echo "ok: both files in $user_folder, byte for byte the portable ones"
-if [ -n "$closed" ]; then chattr -i "$closed" && closed=""; fi
+open_folder
 
 # --- 2. The running copy brought forward ------------------------------------
 is_minimised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }

@@ -171,6 +171,11 @@ struct ControlSpec {
     bool link = false;               // label that reacts to Click, pointing hand
     bool cancel = false;             // Esc presses this button
     bool icon = false;               // picture box showing the program's icon
+    // Screen readers (AccessibleName): the label that names this control
+    // where it is not the nearest captioned label before it in the table,
+    // and the name itself for a control that no label names.
+    std::string_view labelledBy = {};
+    std::u16string_view accessibleName = {};
 };
 
 // One menu entry. `parent` empty: on the menu bar. Caption "-": separator.
@@ -222,6 +227,27 @@ Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLe
 
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);
+
+// Screen readers. Whether the control can take the focus: it has a tab index
+// and is not a label or a frame (N5).
+bool TakesFocus(const ControlSpec& control);
+// The name a screen reader announces for a control, worked out here once so
+// that every toolkit reports the same one:
+//   - `accessibleName` when the table gives one;
+//   - a button, check box, option button, frame or label: its caption, the
+//     access-key marks taken out ("&Open" reads "Open", "&&" reads "&");
+//   - a text box, slider, list box or picture box: the caption of the label
+//     that names it (`labelledBy`, else the nearest label before it in the
+//     table, within the same container, with a caption), without access-key
+//     marks and without the colon that ends a prompt ("R:" reads "R");
+//   - "" when nothing names it.
+// The name follows the table, not later changes of captions: the rules change
+// only the captions of labels that name nothing.
+Text AccessibleName(const FormSpec& form, const ControlSpec& control);
+// Whether a toolkit's own name for the control (its caption without the
+// access-key marks) is already AccessibleName, so that it need not be set and
+// follows any caption the program assigns.
+bool NamedByCaption(const ControlSpec& control);
 
 // ---------------------------------------------------------------------------
 // 2. Live forms and controls

@@ -1,0 +1,15 @@
+// What Qt tells screen readers (AT-SPI on Linux) about a control.
+#pragma once
+
+#include "platform/forms.h"
+
+class QWidget;
+
+namespace prt::qtk {
+
+// Gives the widget of `control` the name forms::AccessibleName works out,
+// where Qt's own (the caption without its access-key marks) is not it, and
+// the role of its kind where Qt's widget class says something else.
+void ShowToScreenReaders(QWidget* widget, const forms::FormSpec& form, const forms::ControlSpec& control);
+
+}  // namespace prt::qtk

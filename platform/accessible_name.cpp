@@ -6,17 +6,6 @@ namespace prt::forms {
 
 namespace {
 
-// "&Open" reads "Open"; "&&" stands for one "&".
-Text WithoutAccessKeys(TextView caption) {
-    Text name;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
-        else if (caption[i] == u'&') continue;
-        name += caption[i];
-    }
-    return name;
-}
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
 
 // A prompt's closing colon (half- or full-width) and blanks around it are
@@ -40,6 +29,16 @@ const ControlSpec* NamingLabel(const FormSpec& form, const ControlSpec& control)
 }
 
 }  // namespace
+
+Text WithoutAccessKeys(TextView caption) {
+    Text name;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        // The mark goes; the character after it stays, a second "&" included.
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        name += caption[i];
+    }
+    return name;
+}
 
 bool TakesFocus(const ControlSpec& control) {
     return control.tabIndex >= 0 && control.kind != Kind::Label && control.kind != Kind::Frame;

@@ -244,6 +244,8 @@ bool TakesFocus(const ControlSpec& control);
 // The name follows the table, not later changes of captions: the rules change
 // only the captions of labels that name nothing.
 Text AccessibleName(const FormSpec& form, const ControlSpec& control);
+// A caption as a screen reader reads it: "&Open" reads "Open", "&&" reads "&".
+Text WithoutAccessKeys(TextView caption);
 // Whether a toolkit's own name for the control (its caption without the
 // access-key marks) is already AccessibleName, so that it need not be set and
 // follows any caption the program assigns.

@@ -99,6 +99,10 @@
 //     flag set to 1 keeps the form open. When the start-up form unloads, the
 //     program ends: no notification runs after that Unload (its focused
 //     control gets no LostFocus).
+// N14 Screen readers. Every control that takes the focus is reported through
+//     the toolkit's accessibility interface (AT-SPI through Qt, Active
+//     Accessibility on Win32) with the name AccessibleName gives it and the
+//     role of its kind; every form as a window named by its caption.
 // ---------------------------------------------------------------------------
 #pragma once
 

@@ -246,7 +246,8 @@ bool TakesFocus(const ControlSpec& control);
 //     marks and without the colon that ends a prompt ("R:" reads "R");
 //   - "" when nothing names it.
 // The name follows the table, not later changes of captions: the rules change
-// only the captions of labels that name nothing.
+// only the captions of labels that name nothing. `control` is an entry of
+// `form`'s own table (its place there decides which label comes before it).
 Text AccessibleName(const FormSpec& form, const ControlSpec& control);
 // A caption as a screen reader reads it: "&Open" reads "Open", "&&" reads "&".
 Text WithoutAccessKeys(TextView caption);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ enum class Key : std::uint8_t {
     Left,
     Right,
     SelectAll,  // Ctrl+A in a text box
+};
+
+// A control as a screen reader is told of it, through the toolkit's own
+// accessibility interface: its name, and its role given as the kind of
+// control that role stands for (none: a role no kind has, such as a bare
+// client area).
+struct AccessibleView {
+    Text name;
+    std::optional<Kind> role;
 };
 
 struct ShownMessage {
@@ -89,6 +99,8 @@ public:
     virtual bool IsTopMost(Form& form) = 0;
     // The preview's colour as drawn, for the picture box `control`.
     virtual Colour DrawnColour(Form& form, std::string_view control) = 0;
+    // What the toolkit's accessibility interface reports for `control`.
+    virtual AccessibleView Accessible(Form& form, std::string_view control) = 0;
 };
 
 // One toolkit with its test driver. Every test executable (simulation, Qt,

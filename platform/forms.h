@@ -99,6 +99,10 @@
 //     flag set to 1 keeps the form open. When the start-up form unloads, the
 //     program ends: no notification runs after that Unload (its focused
 //     control gets no LostFocus).
+// N14 Screen readers. Every control that takes the focus is reported through
+//     the toolkit's accessibility interface (AT-SPI through Qt, Active
+//     Accessibility on Win32) with the name AccessibleName gives it and the
+//     role of its kind; every form as a window named by its caption.
 // ---------------------------------------------------------------------------
 #pragma once
 
@@ -171,6 +175,11 @@ struct ControlSpec {
     bool link = false;               // label that reacts to Click, pointing hand
     bool cancel = false;             // Esc presses this button
     bool icon = false;               // picture box showing the program's icon
+    // Screen readers (AccessibleName): the label that names this control
+    // where it is not the nearest captioned label before it in the table,
+    // and the name itself for a control that no label names.
+    std::string_view labelledBy = {};
+    std::u16string_view accessibleName = {};
 };
 
 // One menu entry. `parent` empty: on the menu bar. Caption "-": separator.
@@ -222,6 +231,30 @@ Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLe
 
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);
+
+// Screen readers. Whether the control can take the focus: it has a tab index
+// and is not a label or a frame (N5).
+bool TakesFocus(const ControlSpec& control);
+// The name a screen reader announces for a control, worked out here once so
+// that every toolkit reports the same one:
+//   - `accessibleName` when the table gives one;
+//   - a button, check box, option button, frame or label: its caption, the
+//     access-key marks taken out ("&Open" reads "Open", "&&" reads "&");
+//   - a text box, slider, list box or picture box: the caption of the label
+//     that names it (`labelledBy`, else the nearest label before it in the
+//     table, within the same container, with a caption), without access-key
+//     marks and without the colon that ends a prompt ("R:" reads "R");
+//   - "" when nothing names it.
+// The name follows the table, not later changes of captions: the rules change
+// only the captions of labels that name nothing. `control` is an entry of
+// `form`'s own table (its place there decides which label comes before it).
+Text AccessibleName(const FormSpec& form, const ControlSpec& control);
+// A caption as a screen reader reads it: "&Open" reads "Open", "&&" reads "&".
+Text WithoutAccessKeys(TextView caption);
+// Whether a toolkit's own name for the control (its caption without the
+// access-key marks) is already AccessibleName, so that it need not be set and
+// follows any caption the program assigns.
+bool NamedByCaption(const ControlSpec& control);
 
 // ---------------------------------------------------------------------------
 // 2. Live forms and controls

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_frame_x11.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
@@ -88,6 +89,7 @@ QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
     : Form(layout), toolkit_(toolkit), owner_(owner) {
     window_ = new FormWindow(*this, owner ? owner->window() : nullptr, FlagsFor(layout));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    ShowFormToScreenReaders(window_, owner == nullptr);
     window_->setWindowTitle(ToQString(layout.caption));
     window_->setFont(DesignedFont(layout.fontPoints));
 

@@ -37,6 +37,7 @@ public:
     std::string ActiveFormName() override;
     bool IsTopMost(Form& form) override;
     Colour DrawnColour(Form& form, std::string_view control) override;
+    AccessibleView Accessible(Form& form, std::string_view control) override;
 
 private:
     // One user action: closed windows are freed when the outermost one ends,

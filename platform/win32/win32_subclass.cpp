@@ -1,5 +1,6 @@
 // What every control's window procedure adds to the standard one: the focus
 // notifications, and for text boxes the length rule on every user edit.
+#include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
 
@@ -40,6 +41,9 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!Quiet() && form_.toolkit().FocusLeft(hwnd_, reinterpret_cast<HWND>(wParam))) raiseLostFocus();
         return r;
     }
+    case WM_GETOBJECT:
+        if (auto answer = AnswerScreenReader(*this, wParam, lParam)) return *answer;
+        break;
     default:
         break;
     }

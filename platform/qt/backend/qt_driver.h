@@ -52,6 +52,7 @@ public:
     std::string ActiveFormName() override;
     bool IsTopMost(forms::Form& form) override;
     forms::Colour DrawnColour(forms::Form& form, std::string_view control) override;
+    forms::AccessibleView Accessible(forms::Form& form, std::string_view control) override;
 
     void modalFormActive(QtForm& form) override;
     void messageBoxActive(QMessageBox& box, forms::MessageKind kind) override;

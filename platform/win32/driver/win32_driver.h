@@ -41,6 +41,7 @@ public:
     std::string ActiveFormName() override;
     bool IsTopMost(forms::Form& form) override;
     forms::Colour DrawnColour(forms::Form& form, std::string_view control) override;
+    forms::AccessibleView Accessible(forms::Form& form, std::string_view control) override;
 
     // Runs the program's message handling until nothing is left to do.
     void Pump();

@@ -57,8 +57,10 @@ extern const char16_t kContactLine[];
 // The first line of the message LoadSettings shows when a read fails.
 extern const char16_t kSettingsNotReadLine[];
 
-// The settings file's name in the program folder.
+// The settings file's name in the program folder, and the suffix of the copy
+// the exit keeps of a file too large to read.
 extern const char16_t kIniFileName[];
+extern const char16_t kIniBackupSuffix[];
 
 class SettingsFile {
 public:
@@ -77,6 +79,8 @@ public:
     // the host as it goes; at the first failed read (a missing or empty value,
     // or a number that does not fit its field) shows the message and stops.
     void LoadSettings();
+    // A file over kMaxFileBytes is first kept as IniPath + ".bak" and the
+    // keys are written into a fresh file; 0 when that copy cannot be made.
     std::int16_t SaveSettingsAtExit();
 
     // Centred position of the main window in twips, computed afresh on each
@@ -89,6 +93,7 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
+    bool SetAsideOversizedFile();
     AppSettings& settings_;
     SettingsHost& host_;
 };

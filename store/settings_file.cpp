@@ -92,22 +92,26 @@ std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_vi
     if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
     os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
     std::string bytes;
-    if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes)
+    bool utf16 = false;
+    if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes) {
         bytes = ini::ReadValue(file.bytes, section, key);
+        utf16 = ini::IsUtf16(file.bytes);
+    }
     // An unreadable file gives the default, the empty text, like a missing
     // key. The value comes back as through a C string buffer: the caller
     // sees the text up to its first NUL, while the result counts every byte
     // returned.
-    value = os::DecodeCp932(std::string_view(bytes).substr(0, bytes.find('\0')));
+    std::string_view seen = std::string_view(bytes).substr(0, bytes.find('\0'));
+    value = utf16 ? FromUtf8(seen) : os::DecodeCp932(seen);
     return bytes.empty() ? 0 : 1;
 }
 
 std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_view key, const Text& value) {
-    auto encoded = os::EncodeCp932(value);
-    if (!encoded) return 0;
     os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
     if (file.status == os::ReadStatus::Failed) return 0;
     if (file.status == os::ReadStatus::Ok && file.bytes.size() > kMaxFileBytes) return 0;
+    auto encoded = ini::IsUtf16(file.bytes) ? std::optional<std::string>(ToUtf8(value)) : os::EncodeCp932(value);
+    if (!encoded) return 0;
     auto updated = ini::WriteValue(file.bytes, section, key, *encoded);
     if (!updated) return 0;
     return os::ReplaceWholeFile(IniPath, *updated) ? 1 : 0;
@@ -169,8 +173,18 @@ void SettingsFile::LoadSettings() {
     if (!ok) host_.ShowCritical(ErrorText(kSettingsNotReadLine));
 }
 
+// A file over the size limit fails every read and write for good; the exit
+// keeps it aside and starts a fresh one, so its error shows at one start
+// only. Without the copy the file is left as it is and the save fails.
+bool SettingsFile::SetAsideOversizedFile() {
+    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+    if (file.status != os::ReadStatus::Ok || file.bytes.size() <= kMaxFileBytes) return true;
+    return os::CopyFileContents(IniPath, IniPath + kIniBackupSuffix) && os::ReplaceWholeFile(IniPath, {});
+}
+
 std::int16_t SettingsFile::SaveSettingsAtExit() {
     const AppSettings& s = settings_;
+    if (!SetAsideOversizedFile()) return 0;
     if (s.Set == 0) return WriteIniDefaults();
     const bool keepPosition = s.WindowSet == 1;
     for (const StoredKey& k : kStoredKeys) {

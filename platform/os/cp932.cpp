@@ -1,6 +1,9 @@
 // Code page 932 over the system's converter. The segmentation into
 // characters is ours, so that both systems split broken input the same way
 // and an invalid byte costs one U+FFFD, never the bytes after it.
+#include <cstdint>
+#include <vector>
+
 #include "platform/os/os_internal.h"
 
 namespace prt::os {
@@ -8,8 +11,40 @@ namespace {
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// Calls `each(valid, text)` per character; a character that does not decode
-// comes as one invalid byte.
+// The system's verdict on each one- and two-byte character, asked once per
+// thread: a name of 65535 broken bytes would otherwise cost one converter
+// call per byte, which takes seconds for a full list.
+class CharacterCache {
+public:
+    // False when the bytes are no valid character; else `out` holds it.
+    bool Decode(std::string_view bytes, std::u16string& out) {
+        std::size_t index = static_cast<unsigned char>(bytes[0]);
+        if (bytes.size() == 2) index = 256 + (index << 8 | static_cast<unsigned char>(bytes[1]));
+        if (entries_.empty()) entries_.assign(256 + 65536, kUnknown);
+        std::int32_t& e = entries_[index];
+        if (e == kUnknown) {
+            out.clear();
+            if (!detail::SystemDecodeCp932(bytes, out)) e = kInvalid;
+            else if (out.size() == 1) e = out[0];
+            else return true;  // a character of two code units is not kept
+        }
+        if (e == kInvalid) return false;
+        out.assign(1, static_cast<char16_t>(e));
+        return true;
+    }
+
+private:
+    static constexpr std::int32_t kUnknown = -1, kInvalid = -2;
+    std::vector<std::int32_t> entries_;
+};
+
+bool DecodeCharacter(std::string_view bytes, std::u16string& out) {
+    thread_local CharacterCache cache;
+    return cache.Decode(bytes, out);
+}
+
+// Calls `each(valid, text)` per character until it returns false; a
+// character that does not decode comes as one invalid byte.
 template <class Each>
 void DecodeByCharacter(std::string_view bytes, Each each) {
     std::size_t i = 0;
@@ -17,21 +52,20 @@ void DecodeByCharacter(std::string_view bytes, Each each) {
     while (i < bytes.size()) {
         unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (IsLeadByte(b) && i + 1 < bytes.size()) {
-            piece.clear();
-            if (detail::SystemDecodeCp932(bytes.substr(i, 2), piece)) {
-                each(true, piece);
+            if (DecodeCharacter(bytes.substr(i, 2), piece)) {
+                if (!each(true, piece)) return;
                 i += 2;
                 continue;
             }
         } else if (!IsLeadByte(b)) {
-            piece.clear();
-            if (detail::SystemDecodeCp932(bytes.substr(i, 1), piece)) {
-                each(true, piece);
+            if (DecodeCharacter(bytes.substr(i, 1), piece)) {
+                if (!each(true, piece)) return;
                 ++i;
                 continue;
             }
         }
-        each(false, piece);
+        piece.clear();
+        if (!each(false, piece)) return;
         ++i;
     }
 }
@@ -49,16 +83,23 @@ std::optional<std::u16string> DecodeCp932Strict(std::string_view bytes) {
     DecodeByCharacter(bytes, [&](bool valid, const std::u16string& piece) {
         if (!valid) ok = false;
         else out += piece;
+        return ok;
     });
     if (!ok) return std::nullopt;
     return out;
 }
 
+// The per-character pass alone decides, as in the strict decoding, so both
+// agree wherever the text is valid.
 std::u16string DecodeCp932(std::string_view bytes) {
-    if (auto strict = DecodeCp932Strict(bytes)) return *strict;
     std::u16string out;
+    if (bytes.empty() || detail::SystemDecodeCp932(bytes, out)) return out;
+    out.clear();
+    out.reserve(bytes.size());
     DecodeByCharacter(bytes, [&](bool valid, const std::u16string& piece) {
-        out += valid ? piece : std::u16string(1, u'\uFFFD');
+        if (valid) out += piece;
+        else out += u'\uFFFD';
+        return true;
     });
     return out;
 }

@@ -171,8 +171,9 @@ TEST(ListFile, WhenTheBakCannotBeMadeTheSaveFailsAndTouchesNothing) {
     fs::remove(f.dir / "sub" / "PRTintwise.cpr");
     const std::string earlier = Record("earlier", 1, 2, 3);
     f.dir.Write("sub/PRTintwise.cpr", earlier);
-    fs::create_directory(f.dir / "sub" / "PRTintwise.cpr.bak");  // no copy can go there
-    f.dir.Write("sub/PRTintwise.cpr.bak/x", "x");
+    // Every backup name is taken by a folder, so no copy can go anywhere.
+    for (int n = 1; n <= kListBackups; ++n)
+        fs::create_directory(f.dir / "sub" / ("PRTintwise.cpr.bak" + (n > 1 ? std::to_string(n) : "")));
     f.list.AddColor(u"new", 4, 5, 6);
     EXPECT_EQ(f.list.SaveColorList(), 0);
     EXPECT_EQ(f.dir.Read("sub/PRTintwise.cpr"), earlier);

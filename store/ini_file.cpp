@@ -116,11 +116,11 @@ bool HasLineBreak(std::string_view s) {
            s.find('\0') != std::string_view::npos;
 }
 
-// Text appended behind a last line that has no line end would join it; a
-// lone CR there becomes CRLF rather than staying inside the line.
+// Text appended behind a last line that has no line end would join it. A
+// CR alone is a line end already.
 void EndLastLine(std::string& out) {
-    if (out.empty() || out.back() == '\n') return;
-    out.append(out.back() == '\r' ? "\n" : "\r\n");
+    if (out.empty() || out.back() == '\n' || out.back() == '\r') return;
+    out.append("\r\n");
 }
 
 // UTF-16LE and UTF-8 both ways, lossless for every sequence of code units: a

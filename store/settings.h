@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/colour.h"
 
@@ -74,6 +75,10 @@ public:
     // for a missing key or an unreadable file).
     std::int16_t ReadIniValue(std::string_view section, std::string_view key, Text& value);
     std::int16_t WriteIniValue(std::string_view section, std::string_view key, const Text& value);
+    // The twelve defaults, and the save below, write their keys in order into
+    // one replacement of the file: a kill leaves the old file or the new one.
+    // At the first key that cannot be written the rest are dropped, and the
+    // keys before it are written.
     std::int16_t WriteIniDefaults();
     // Reads the twelve keys in their loading order and applies each through
     // the host as it goes; at the first failed read (a missing or empty value,
@@ -93,7 +98,13 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
-    bool SetAsideOversizedFile();
+    struct PendingKey {
+        std::string_view section;
+        std::string_view key;
+        Text value;
+    };
+    std::int16_t WriteKeys(const std::vector<PendingKey>& keys, bool fresh);
+    std::int16_t WriteDefaults(bool fresh);
     AppSettings& settings_;
     SettingsHost& host_;
 };

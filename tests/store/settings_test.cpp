@@ -410,19 +410,23 @@ TEST(Settings, ASettingsFileDeletedWhileRunningIsWrittenAgainAtExit) {
     EXPECT_NE(f.Ini().find("B=0\r\n"), std::string::npos);
 }
 
-TEST(Settings, AFailedWriteStopsTheDefaultsAndKeepsTheKeysWrittenBeforeIt) {
+// The keys of one save go to the file in one replacement: when the file
+// cannot be replaced at that moment, none of them is written and the old
+// file stays whole (a kill at any moment leaves it old or new likewise).
+TEST(Settings, AFailedWriteOfTheDefaultsLeavesTheOldFileWhole) {
     Fixture f;
-    f.SetIni("[Appli]\r\nSet=5\r\n[Dialog]\r\nEndDialog=5\r\nKDialog=5\r\n[Window]\r\nWindowSet=5\r\nWinTop=5\r\n");
-    // The WinTop write (the fifth) asks for the screen size first; at that
-    // moment the file is moved aside and a folder takes its place.
+    const std::string old =
+        "[Appli]\r\nSet=5\r\n[Dialog]\r\nEndDialog=5\r\nKDialog=5\r\n[Window]\r\nWindowSet=5\r\nWinTop=5\r\n";
+    f.SetIni(old);
+    // The centred edges ask for the screen size; at that moment the file is
+    // moved aside and a folder takes its place.
     f.host.onScreenSize = [&] {
         fs::rename(f.dir / "PRTintwise.ini", f.dir / "moved.ini");
         fs::create_directory(f.dir / "PRTintwise.ini");
         f.host.onScreenSize = [] {};
     };
     EXPECT_EQ(f.file.WriteIniDefaults(), 0);
-    EXPECT_EQ(f.dir.Read("moved.ini"),
-              "[Appli]\r\nSet=0\r\n[Dialog]\r\nEndDialog=1\r\nKDialog=1\r\n[Window]\r\nWindowSet=0\r\nWinTop=5\r\n");
+    EXPECT_EQ(f.dir.Read("moved.ini"), old);
     EXPECT_EQ(f.dir.Listing(), "PRTintwise.ini moved.ini");
 }
 

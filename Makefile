@@ -59,6 +59,8 @@ screenshots: build
 
 bench: build
 	bash bench/run.sh
+	build/bench/list_codepage_bench
+	bash bench/kill_saves.sh
 
 clean:
 	rm -rf build build-asan build-win build-fuzz

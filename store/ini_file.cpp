@@ -170,6 +170,8 @@ std::string Utf8ToUtf16(std::string_view u8) {
         unsigned char b = static_cast<unsigned char>(u8[i]);
         std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
         if (n > u8.size() - i) n = 1;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(u8[i + k]) & 0xC0) != 0x80) n = 1;
         unsigned c = n == 1 ? b : b & (0xFF >> (n + 1));
         for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(u8[i + k]) & 0x3F);
         if (c >= 0x10000) {
@@ -255,6 +257,10 @@ std::string ReadValue(std::string_view file, std::string_view section, std::stri
 std::optional<std::string> WriteValue(std::string_view file, std::string_view section, std::string_view key,
                                       std::string_view value) {
     if (!IsUtf16(file)) return WriteNarrow(file, section, key, value);
+    // Only text that comes back the same through UTF-16 can be written into
+    // such a file.
+    for (std::string_view part : {section, key, value})
+        if (Utf16ToUtf8(Utf8ToUtf16(part)) != part) return std::nullopt;
     auto narrow = WriteNarrow(Utf16ToUtf8(file.substr(2)), section, key, value);
     if (!narrow) return std::nullopt;
     // An odd last byte is no code unit; it stays where it was, at the end.

@@ -35,7 +35,8 @@ std::string ReadValue(std::string_view file, std::string_view section, std::stri
 // Every other line is kept byte for byte. New lines end in CRLF; a missing
 // final line end is read like any other. Nullopt for a name or value that
 // could not be read back as written (a line break or NUL anywhere, blanks
-// around a name, "]" in a section name, "=" in a key).
+// around a name, "]" in a section name, "=" in a key; for a UTF-16 file,
+// text that is not UTF-8).
 std::optional<std::string> WriteValue(std::string_view file, std::string_view section, std::string_view key,
                                       std::string_view value);
 

@@ -140,8 +140,10 @@ TEST(ProbePath, TellsAbsentOnlyWhenNothingIsSurelyThere) {
     EXPECT_EQ(ProbePath(dir.Os()), PathStatus::Present);
     EXPECT_EQ(ProbePath(dir.Os("missing")), PathStatus::Absent);
     // A name the file system cannot even look up is no proof of absence.
+#ifdef _WIN32
+    EXPECT_EQ(ProbePath(dir.Os("a<b")), PathStatus::Unknown);
+#else
     EXPECT_EQ(ProbePath(dir.Os(std::string(300, 'n'))), PathStatus::Unknown);
-#ifndef _WIN32
     EXPECT_EQ(ProbePath(dir.Os("f") + u"/below"), PathStatus::Unknown);
 #endif
 }
@@ -298,6 +300,9 @@ TEST(FileQueries, AHiddenOrSystemFileIsNoOrdinaryFileAndStaysSoWhenRewritten) {
 
 // The replaced file keeps what a move would take from the temporary file.
 TEST(ReplaceWholeFile, KeepsTheCreationTimeOfTheReplacedFile) {
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine's ReplaceFileW (8.0) succeeds but gives the file the new one's creation time; "
+                        "Windows keeps the old one's";
     TempFolder dir;
     dir.Write("f", "old");
     std::wstring w = (dir / "f").wstring();

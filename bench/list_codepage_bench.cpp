@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
         {"mixed broken and valid", "\xFF\x81\x20\x90\x46" "a\xFD\xEF\x7F"},
     };
     std::printf("list of 100 names of 65535 bytes each: median of %d runs (goal: under 100 ms)\n", runs);
-    std::printf("%-34s %10s %10s\n", "names", "load ms", "save ms");
+    // The save's own work without the file (the rest is writing and flushing
+    // 6.5 MB to disk).
+    std::printf("%-34s %10s %10s %10s\n", "names", "load ms", "save ms", "image ms");
     bool ok = true;
     for (const Kind& k : kinds) {
         std::string file;
@@ -82,10 +84,15 @@ int main(int argc, char** argv) {
             [&] {
                 if (list.SaveColorList() != 1) ok = false;
             });
+        double image = MedianMs(
+            runs, [] {},
+            [&] {
+                if (!prt::EncodeList(list)) ok = false;
+            });
         std::ifstream in(path, std::ios::binary);
         std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (back != file) ok = false;
-        std::printf("%-34s %10.1f %10.1f\n", k.what, load, save);
+        std::printf("%-34s %10.1f %10.1f %10.1f\n", k.what, load, save, image);
     }
     fs::remove_all(dir);
     if (!ok) std::printf("a load or save failed, or the file did not come back byte for byte\n");

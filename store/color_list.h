@@ -22,6 +22,9 @@ struct ColorEntry {
     // survive a decode and encode. Empty for a name set by AddColor, which is
     // encoded afresh.
     std::optional<std::string> StoredName;
+    // Name as those bytes decoded when read: while Name still equals it, the
+    // name is unchanged, without decoding the bytes again at the save.
+    Text StoredNameText;
 };
 
 inline constexpr int kListSlots = 100;

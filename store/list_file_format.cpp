@@ -22,7 +22,7 @@ std::uint16_t GetU16(std::string_view bytes, std::size_t at) {
 // a save (bytes that do not decode, or decode to a text that would encode
 // differently); a new or changed name is encoded afresh.
 std::optional<std::string> NameBytes(const ColorEntry& e) {
-    if (e.StoredName && os::DecodeCp932(*e.StoredName) == e.Name) return *e.StoredName;
+    if (e.StoredName && e.StoredNameText == e.Name) return *e.StoredName;
     return os::EncodeCp932(e.Name);
 }
 
@@ -60,6 +60,7 @@ bool DecodeList(std::string_view bytes, ColorList& list) {
         std::string_view name = bytes.substr(at + 2, length);
         e.StoredName = std::string(name);
         e.Name = os::DecodeCp932(name);
+        e.StoredNameText = e.Name;
         std::size_t values = at + 2 + length;
         e.R = static_cast<std::int16_t>(GetU16(bytes, values));
         e.G = static_cast<std::int16_t>(GetU16(bytes, values + 2));

@@ -44,7 +44,7 @@ test-fuzz: deps
 # The Windows program: build-win/PRTintwise.exe, one static exe.
 windows: deps
 	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
-	cmake --build build-win -j $(JOBS) --target PRTintwise
+	cmake --build build-win -j $(JOBS) --target PRTintwise prtintwise-palette
 
 # Each fuzz target for a longer, still bounded time.
 fuzz: deps
@@ -59,6 +59,8 @@ screenshots: build
 
 bench: build
 	bash bench/run.sh
+	build/bench/list_codepage_bench
+	bash bench/kill_saves.sh
 
 clean:
 	rm -rf build build-asan build-win build-fuzz

@@ -9,6 +9,7 @@
 #include "main/menu_commands.h"
 #include "platform/os/os.h"
 #include "store/color_list.h"
+#include "store/leftover_files.h"
 #include "store/settings.h"
 
 namespace prt {
@@ -69,6 +70,8 @@ void ProgramImpl::StartUp() {
         services.ShowMessage(kAlreadyRunning, forms::MessageKind::Critical);
         services.EndProgram();
     }
+    // Only now, with no other copy writing here, may a save's leftovers go.
+    RemoveLeftoverSaveFiles(services.ProgramFolder());
     forms::Form& window = main_.Live();
     window.setSize(kMainWidth, kMainHeight);
 

@@ -31,6 +31,11 @@ bool IsOrdinaryFile(const Path& path);
 // Anything at all at the path: file, folder, device.
 bool PathExists(const Path& path);
 
+// Whether anything is at the path, where a failed look (a read error, a
+// refused folder) is neither answer: only Absent promises there is nothing.
+enum class PathStatus { Present, Absent, Unknown };
+PathStatus ProbePath(const Path& path);
+
 enum class ReadStatus { Ok, Missing, Failed };
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
@@ -54,8 +59,16 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
 // writing, else nothing is touched and the result is false. On failure the
 // temporary file is removed. The new file keeps the old one's permissions
 // (and, on Windows, its hidden and system attributes); on POSIX systems a
-// symbolic link is followed, so the link stays. The folder must be writable: a writable file
-// in a read-only folder cannot be replaced this way.
+// symbolic link is followed, so the link stays. The replaced file keeps what
+// the user set on it where the system lets this program keep it: on POSIX
+// systems owner, group and mode; on Windows its ACL, attributes, creation
+// time and short name.
+//
+// A folder that refuses new files while its files stay writable gets an
+// in-place write instead: the existing file is written from offset 0 and
+// flushed (and, for a whole file, cut to its new length). That write is not
+// atomic, but it is the only one such a folder allows; the result is false
+// only when it fails too. A missing target in such a folder cannot be made.
 
 // The whole file becomes `bytes`. (Not "ReplaceFile": <windows.h> makes that
 // name a macro.)
@@ -70,6 +83,14 @@ bool ReplaceFileHead(const Path& path, std::string_view head);
 // Copies a file byte for byte, replacing `to` atomically; streamed like the
 // tail above. False when `from` is not an ordinary readable file.
 bool CopyFileContents(const Path& from, const Path& to);
+
+// The temporary files the writes above name after their target: target name,
+// ".tmp", process id, "-", a counter. A write cut short by a kill leaves one
+// behind; this removes those in the folder whose target is one of the given
+// names or a file named after one (a backup: name, then any suffix), and
+// nothing else, for a start that knows no other copy is writing there.
+// Returns how many were removed.
+int RemoveLeftoverTemporaries(const Path& folder, const std::u16string_view* names, std::size_t count);
 
 // The folder of the running executable, without a trailing separator.
 Path ExecutableFolder();

@@ -84,8 +84,7 @@ void QtToolkit::EndProgram() {
     // comes forward in its place.
     if (refused_) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
     ended_ = true;
-    forwardRequests_.reset();
-    lock_.reset();
+    releaseLock();
     throw forms::EndProgramSignal{};
 }
 

@@ -61,7 +61,7 @@ bool QtToolkit::Start(forms::FormClass& startup) {
         startup.Detach();
         main_->formClass = nullptr;
         main_->window()->hide();
-        lock_.reset();
+        releaseLock();
         return false;
     }
     // N10: shown and activated now, unless Load showed it already.
@@ -294,7 +294,7 @@ void QtToolkit::finishClose(QtForm& form) {
         ended_ = true;
         if (main_->formClass) main_->formClass->Detach();
         main_->formClass = nullptr;
-        lock_.reset();
+        releaseLock();
         if (runLoop_) runLoop_->quit();
         return;
     }

@@ -131,6 +131,11 @@ private:
     // Wakes the running copy when a refused one asks it to come forward;
     // declared after the lock, so it goes before the descriptor closes.
     std::unique_ptr<QSocketNotifier> forwardRequests_;
+    // The notifier goes before the descriptor it watches closes.
+    void releaseLock() {
+        forwardRequests_.reset();
+        lock_.reset();
+    }
     bool refused_ = false;    // another copy holds the lock
     forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;

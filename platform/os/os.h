@@ -74,6 +74,29 @@ bool CopyFileContents(const Path& from, const Path& to);
 // The folder of the running executable, without a trailing separator.
 Path ExecutableFolder();
 
+// The folder that keeps the two files, chosen once at start-up from the
+// executable's folder: that folder itself when it already holds
+// PRTintwise.ini or takes a new file (a portable copy, as before); else the
+// user's own folder for the program (UserDataFolder), created when missing,
+// so that an installed program in a read-only folder still keeps its files.
+// When neither works the program folder is kept, and the file errors say so.
+Path ChooseDataFolder(const Path& programFolder);
+
+// The user's own folder for the program: $XDG_CONFIG_HOME/PRTintwise (an
+// absolute XDG_CONFIG_HOME only, else ~/.config/PRTintwise) on POSIX
+// systems, %APPDATA%\PRTintwise on Windows. Empty when the system names no
+// such place. Nothing is created.
+Path UserDataFolder();
+
+// True when a new file can be created in the folder right now. Tried for
+// real, so read-only mounts, access lists and immutable folders all count;
+// nothing is left behind.
+bool CanCreateFileIn(const Path& folder);
+
+// Creates the folder and any missing parents (private to the user where the
+// system has such a notion); true when it exists as a folder afterwards.
+bool CreateFolders(const Path& folder);
+
 // Code page 932 as the target systems convert it. Decode turns every byte
 // sequence into text (an invalid byte becomes U+FFFD); Encode gives bytes only
 // when the text survives the round trip exactly, so a stored name always reads
@@ -84,17 +107,35 @@ std::optional<std::string> EncodeCp932(std::u16string_view text);
 std::optional<std::u16string> DecodeCp932Strict(std::string_view bytes);
 
 // Held while the program runs; the system drops it when the process ends, so a
-// crashed copy never blocks the next start. Keyed by the program folder, the
-// folder whose two files a second copy would overwrite.
+// crashed copy never blocks the next start. Keyed by the folder that keeps
+// the two files, the folder whose files a second copy would overwrite.
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
+    // POSIX systems: a descriptor that becomes readable when a later copy
+    // asks this one to come forward (see TakeForwardRequest); -1 when the
+    // lock cannot carry requests. Windows carries them by window message.
+    virtual int RequestHandle() const { return -1; }
+    // A waiting request, when one is there: the later copy's activation
+    // token (see AskRunningCopyForward). Never blocks.
+    virtual std::optional<std::string> TakeForwardRequest() { return std::nullopt; }
 };
 // nullptr when another process (or this one) holds the lock for this folder.
-// Two spellings of one folder (a trailing separator, "..", a symbolic link,
-// and on Windows letter case) name the same lock. When the system cannot
-// provide a lock at all, a lock that holds nothing is returned: a second copy
-// may then start, which is better than no copy starting.
+// The lock is keyed by what identifies the folder itself (device and inode;
+// on Windows the volume serial and file index), so every way of reaching
+// one folder (a trailing separator, "..", a symbolic link, a bind mount, and
+// on Windows letter case) names the same lock; a path that cannot be opened
+// falls back to its canonical spelling. When the system cannot provide a
+// lock at all, a lock that holds nothing is returned: a second copy may then
+// start, which is better than no copy starting.
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder);
+
+// Asks the copy holding the lock of this folder to bring its window forward,
+// passing `token` (the launch's activation token or timestamp, at most a few
+// hundred bytes) along. False when no copy took the request. Windows asks
+// by window message instead (the Win32 backend).
+#ifndef _WIN32
+bool AskRunningCopyForward(const Path& programFolder, std::string_view token);
+#endif
 
 }  // namespace prt::os

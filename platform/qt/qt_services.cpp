@@ -56,9 +56,16 @@ bool QtToolkit::PreviousInstanceRunning() {
 }
 
 forms::Text QtToolkit::ProgramFolder() {
-    forms::Text folder = options_.programFolder.empty() ? os::ExecutableFolder() : options_.programFolder;
-    while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
-    return folder;
+    // Chosen once, at the first question of the start-up (the lock's), and
+    // kept: the files must not move while the program runs. A folder given
+    // by a test is used as it stands.
+    if (dataFolder_.empty()) {
+        forms::Text folder = options_.programFolder.empty() ? os::ChooseDataFolder(os::ExecutableFolder())
+                                                            : options_.programFolder;
+        while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+        dataFolder_ = folder;
+    }
+    return dataFolder_;
 }
 
 bool QtToolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }

@@ -127,6 +127,7 @@ private:
     QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
     std::unique_ptr<os::InstanceLock> lock_;
+    forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;
     bool iconGiven_ = false;
     QEventLoop* runLoop_ = nullptr;

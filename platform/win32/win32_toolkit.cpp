@@ -314,7 +314,9 @@ forms::Text Win32Toolkit::ProgramFolder() {
             path.resize(path.size() * 2);
         }
         path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
-        programFolder_ = WithoutTrailingSeparator(FromWide(path));
+        // Chosen once and kept, so the files never move while the program
+        // runs: beside the exe for a portable copy, else the user's own.
+        programFolder_ = WithoutTrailingSeparator(os::ChooseDataFolder(FromWide(path)));
     }
     return programFolder_;
 }

@@ -5,6 +5,16 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "core/colour.h"
 #include "platform/os/os.h"
 #include "tests/platform/os/child_process.h"
@@ -56,6 +66,75 @@ TEST(InstanceLock, TwoSpellingsOfOneFolderShareTheLock) {
     EXPECT_EQ(AcquireInstanceLock(dir.Os("sub/link")), nullptr);
 #endif
 }
+
+// The same folder reached by a second path that no spelling rule can see
+// through: a bind mount on Linux, a drive letter made for the folder on
+// Windows. Two copies there would write the same two files.
+// A second path to a folder, undone however the test ends.
+class SecondPath {
+public:
+    explicit SecondPath(const fs::path& folder, const fs::path& spare) : spare_(spare) {
+#ifdef _WIN32
+        made_ = ::DefineDosDeviceW(0, L"Q:", folder.wstring().c_str()) != 0;
+        path_ = u"Q:\\";
+#else
+        fs::create_directory(spare);
+        made_ = ::mount(folder.c_str(), spare.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        path_ = spare.u16string();
+#endif
+    }
+    ~SecondPath() {
+        if (!made_) return;
+#ifdef _WIN32
+        ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"Q:", nullptr);
+#else
+        ::umount2(spare_.c_str(), MNT_DETACH);
+#endif
+    }
+    bool made() const { return made_; }
+    const Path& path() const { return path_; }
+
+private:
+    fs::path spare_;
+    Path path_;
+    bool made_ = false;
+};
+
+// The same folder reached by a second path that no spelling rule can see
+// through: a bind mount on Linux, a drive letter made for the folder on
+// Windows. Two copies there would write the same two files.
+TEST(InstanceLock, ASecondPathToTheSameFolderSharesTheLock) {
+    TempFolder dir;
+    fs::create_directory(dir / "real");
+    SecondPath second(dir / "real", dir / "mount");
+    if (!second.made()) GTEST_SKIP() << "cannot make a second path to a folder here";
+    {
+        auto held = AcquireInstanceLock(dir.Os("real"));
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(AcquireInstanceLock(second.path()), nullptr);
+    }
+    EXPECT_NE(AcquireInstanceLock(second.path()), nullptr) << "and it is free once released";
+}
+
+#ifndef _WIN32
+TEST(InstanceLock, CarriesALaterCopysRequestToTheHolder) {
+    TempFolder dir, other;
+    EXPECT_FALSE(AskRunningCopyForward(dir.Os(), "t")) << "nobody to ask";
+    auto held = AcquireInstanceLock(dir.Os());
+    ASSERT_NE(held, nullptr);
+    ASSERT_GE(held->RequestHandle(), 0);
+    EXPECT_EQ(held->TakeForwardRequest(), std::nullopt) << "no request yet, and no waiting for one";
+
+    const std::string token = "openbox-1234-host_TIME5678";
+    ASSERT_TRUE(AskRunningCopyForward(dir.Os() + kPathSeparator, token));
+    pollfd p{held->RequestHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "the holder's handle wakes up";
+    EXPECT_EQ(held->TakeForwardRequest(), token);
+    ASSERT_TRUE(AskRunningCopyForward(dir.Os(), ""));
+    EXPECT_EQ(held->TakeForwardRequest(), "") << "a request without a token";
+    EXPECT_FALSE(AskRunningCopyForward(other.Os(), "t")) << "another folder's copy is not asked";
+}
+#endif
 
 TEST(InstanceLock, OfManyProcessesStartingAtOnceExactlyOneHoldsIt) {
     TempFolder dir;

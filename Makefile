@@ -44,10 +44,11 @@ test-fuzz: deps
 test-deb: deps
 	bash scripts/test-all.sh deb
 
-# The Windows program: build-win/PRTintwise.exe, one static exe.
+# The Windows program: build-win/PRTintwise.exe, one static exe, and the zip
+# it is handed out in, build-win/PRTintwise-<version>-win64.zip.
 windows: deps
 	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
-	cmake --build build-win -j $(JOBS) --target PRTintwise
+	cmake --build build-win -j $(JOBS) --target PRTintwise prt_zip
 
 # Each fuzz target for a longer, still bounded time.
 fuzz: deps

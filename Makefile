@@ -60,15 +60,16 @@ install: build
 
 # The Debian package, built from a copy of the sources in build-deb/ so that
 # dpkg-buildpackage leaves the .deb there instead of in the checkout's
-# parent; lintian's errors and warnings fail the build.
+# parent; lintian's errors and warnings, on the package and its debug
+# symbols, fail the build.
 DEB_VERSION = $(shell dpkg-parsechangelog -l debian/changelog -S Version)
-DEB_FILE = build-deb/prtintwise_$(DEB_VERSION)_$(shell dpkg-architecture -q DEB_HOST_ARCH).deb
+DEB_BASE = build-deb/prtintwise_$(DEB_VERSION)_$(shell dpkg-architecture -q DEB_HOST_ARCH)
 deb: deps
 	rm -rf build-deb && mkdir -p build-deb/src
 	tar -cf - --exclude-vcs --anchored --exclude='./build*' --exclude='./obj-*' . | tar -xf - -C build-deb/src
 	cd build-deb/src && DEB_BUILD_OPTIONS="parallel=$(JOBS) $${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b
-	lintian --fail-on error,warning --display-info $(DEB_FILE)
-	@echo "make deb: $(DEB_FILE)"
+	lintian --fail-on error,warning --display-info $(DEB_BASE).changes
+	@echo "make deb: $(DEB_BASE).deb"
 
 screenshots: build
 	scripts/with-display.sh bash scripts/screenshots.sh

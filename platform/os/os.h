@@ -130,6 +130,11 @@ public:
 // start, which is better than no copy starting.
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder);
 
+// The name under which the system knows the lock of this folder: short,
+// fixed-length and made of letters, digits and "-", the same for every path
+// to the folder. A running copy can publish itself under it.
+std::string InstanceLockName(const Path& programFolder);
+
 // Asks the copy holding the lock of this folder to bring its window forward,
 // passing `token` (the launch's activation token or timestamp, at most a few
 // hundred bytes) along. False when no copy took the request. Windows asks

@@ -80,7 +80,7 @@ std::u16string FolderKey(const Path& folder) {
 }
 
 sockaddr_un AddressFor(const Path& folder, socklen_t& length) {
-    const std::string name = detail::LockNameFor(FolderKey(folder));
+    const std::string name = InstanceLockName(folder);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     // sun_path[0] stays NUL: the abstract namespace.
@@ -90,6 +90,8 @@ sockaddr_un AddressFor(const Path& folder, socklen_t& length) {
 }
 
 }  // namespace
+
+std::string InstanceLockName(const Path& programFolder) { return detail::LockNameFor(FolderKey(programFolder)); }
 
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
     socklen_t len = 0;

@@ -75,8 +75,10 @@ std::u16string FolderKey(const Path& folder) {
 
 }  // namespace
 
+std::string InstanceLockName(const Path& programFolder) { return detail::LockNameFor(FolderKey(programFolder)); }
+
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
-    std::string name = "Local\\" + detail::LockNameFor(FolderKey(programFolder));
+    std::string name = "Local\\" + InstanceLockName(programFolder);
     std::wstring wide(name.begin(), name.end());
     HANDLE h = ::CreateMutexW(nullptr, FALSE, wide.c_str());
     DWORD err = ::GetLastError();

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "platform/qt/qt_bring_forward.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
@@ -52,7 +53,15 @@ bool QtToolkit::PreviousInstanceRunning() {
     // does not find this copy itself.
     if (lock_) return false;
     lock_ = os::AcquireInstanceLock(ProgramFolder());
-    return lock_ == nullptr;
+    refused_ = lock_ == nullptr;
+    if (lock_ && lock_->RequestHandle() >= 0) {
+        forwardRequests_ = std::make_unique<QSocketNotifier>(lock_->RequestHandle(), QSocketNotifier::Read);
+        QObject::connect(forwardRequests_.get(), &QSocketNotifier::activated, &anchor_, [this] {
+            if (auto request = lock_->TakeForwardRequest(); request && main_ && !main_->closed)
+                BringForward(main_->window(), expectedActiveWindow(), *request);
+        });
+    }
+    return refused_;
 }
 
 forms::Text QtToolkit::ProgramFolder() {
@@ -71,7 +80,11 @@ forms::Text QtToolkit::ProgramFolder() {
 bool QtToolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
 
 void QtToolkit::EndProgram() {
+    // A refused copy ends once its message is answered; the copy that runs
+    // comes forward in its place.
+    if (refused_) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
     ended_ = true;
+    forwardRequests_.reset();
     lock_.reset();
     throw forms::EndProgramSignal{};
 }

@@ -42,6 +42,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,10 @@ private:
     QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
     std::unique_ptr<os::InstanceLock> lock_;
+    // Wakes the running copy when a refused one asks it to come forward;
+    // declared after the lock, so it goes before the descriptor closes.
+    std::unique_ptr<QSocketNotifier> forwardRequests_;
+    bool refused_ = false;    // another copy holds the lock
     forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;
     bool iconGiven_ = false;

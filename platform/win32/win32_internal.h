@@ -233,6 +233,9 @@ public:
 
     static Win32Toolkit* Current();
 
+    // A refused copy asked this one to come forward (win32_bring_forward.cpp).
+    void ComeForward();
+
     // Focus and activation as the program sees them. Windows also moves the
     // focus and the activation when the user switches to another program,
     // and Wine does so on its own when a window manager shifts the X focus;
@@ -266,6 +269,8 @@ private:
     std::vector<Win32Form*> modal_;
     bool ended_ = false;
     std::unique_ptr<os::InstanceLock> lock_;
+    HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
+    bool refused_ = false;            // another copy holds the lock
     ShellExecuteFn shellExecute_;
     HWND notifiedFocus_ = nullptr;  // the control whose GotFocus has no LostFocus yet
     bool blurring_ = false;         // inside TakeFocusAway
@@ -302,5 +307,11 @@ int SystemDpi();
 // system's application icon in executables without one).
 HICON ProgramIcon(int size);
 HINSTANCE ModuleInstance();
+
+// The running copy's message-only window, named after its instance lock,
+// through which a refused copy asks it to come forward.
+HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit);
+// The refused copy's side: false when no running copy listens.
+bool AskRunningCopyForward(const std::string& lockName);
 
 }  // namespace prt::win32

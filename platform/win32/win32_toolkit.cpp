@@ -111,6 +111,7 @@ Win32Toolkit::~Win32Toolkit() {
     }
     main_.reset();
     if (servant_) DestroyWindow(servant_);
+    if (forwardListener_) DestroyWindow(forwardListener_);
     if (current == this) current = nullptr;
 }
 
@@ -299,7 +300,9 @@ bool Win32Toolkit::PreviousInstanceRunning() {
     // Asked again after the other copy has gone, the lock is this one's.
     if (lock_) return false;
     lock_ = os::AcquireInstanceLock(ProgramFolder());
-    return lock_ == nullptr;
+    refused_ = lock_ == nullptr;
+    if (lock_ && !forwardListener_) forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
+    return refused_;
 }
 
 forms::Text Win32Toolkit::ProgramFolder() {
@@ -324,6 +327,9 @@ forms::Text Win32Toolkit::ProgramFolder() {
 bool Win32Toolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
 
 void Win32Toolkit::EndProgram() {
+    // A refused copy ends once its message is answered; the copy that runs
+    // comes forward in its place.
+    if (refused_) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
     ended_ = true;
     throw forms::EndProgramSignal{};
 }

@@ -69,14 +69,46 @@ TEST(InstanceLock, TwoSpellingsOfOneFolderShareTheLock) {
 
 // The same folder reached by a second path that no spelling rule can see
 // through: a bind mount on Linux, a drive letter made for the folder on
-// Windows. Two copies there would write the same two files.
+// Windows (Wine's Z: drive under Wine). Two copies there would write the
+// same two files.
+#ifdef _WIN32
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Wine reaches every folder of its C: drive through Z: too, from the Unix
+// root: a second path of its own.
+std::wstring WineUnixDrivePath(const fs::path& folder) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto unixName =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName ? unixName(folder.wstring().c_str()) : nullptr;
+    if (!name) return {};
+    std::wstring path = L"Z:";
+    for (const char* c = name; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return path;
+}
+#endif
+
 // A second path to a folder, undone however the test ends.
 class SecondPath {
 public:
     explicit SecondPath(const fs::path& folder, const fs::path& spare) : spare_(spare) {
 #ifdef _WIN32
-        made_ = ::DefineDosDeviceW(0, L"Q:", folder.wstring().c_str()) != 0;
-        path_ = u"Q:\\";
+        // A drive letter made for the folder; Wine makes the letter but
+        // opens nothing through it, and has a second path anyway.
+        defined_ = ::DefineDosDeviceW(0, L"Q:", folder.wstring().c_str()) != 0;
+        if (defined_ && IsFolder(L"Q:\\")) {
+            made_ = true;
+            path_ = u"Q:\\";
+            return;
+        }
+        const std::wstring wine = WineUnixDrivePath(folder);
+        made_ = !wine.empty() && IsFolder(wine);
+        path_.assign(wine.begin(), wine.end());
 #else
         fs::create_directory(spare);
         made_ = ::mount(folder.c_str(), spare.c_str(), nullptr, MS_BIND, nullptr) == 0;
@@ -84,11 +116,10 @@ public:
 #endif
     }
     ~SecondPath() {
-        if (!made_) return;
 #ifdef _WIN32
-        ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"Q:", nullptr);
+        if (defined_) ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"Q:", nullptr);
 #else
-        ::umount2(spare_.c_str(), MNT_DETACH);
+        if (made_) ::umount2(spare_.c_str(), MNT_DETACH);
 #endif
     }
     bool made() const { return made_; }
@@ -98,11 +129,13 @@ private:
     fs::path spare_;
     Path path_;
     bool made_ = false;
+    bool defined_ = false;  // the drive letter, made even where it fails to work
 };
 
 // The same folder reached by a second path that no spelling rule can see
 // through: a bind mount on Linux, a drive letter made for the folder on
-// Windows. Two copies there would write the same two files.
+// Windows (Wine's Z: drive under Wine). Two copies there would write the
+// same two files.
 TEST(InstanceLock, ASecondPathToTheSameFolderSharesTheLock) {
     TempFolder dir;
     fs::create_directory(dir / "real");

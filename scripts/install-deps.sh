@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic imagemagick librsvg2-bin appstream
   desktop-file-utils
   at-spi2-core python3-pyatspi dbus-daemon
+  debhelper lintian
 )
 
 missing=()

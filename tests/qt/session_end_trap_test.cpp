@@ -91,5 +91,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTrap,
                                            Case{"SIGINT_in_a_modal_form", SIGINT, Open::ModalForm}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The start-up form's Load reads the files the save writes back: a signal
+// while it runs (here: while it shows a message) must wait for its end, and
+// the Load's boxes must not wait for a user meanwhile.
+using SessionEndDuringLoad = QtTrapTest;
+
+TEST_F(SessionEndDuringLoad, IsHeldUntilLoadReturnsAndItsBoxesShowNothing) {
+    toolkit().setHooks(nullptr);  // no one answers a box
+    std::vector<std::string> seen;
+    main.onLoad = [&](forms::Form& live) {
+        live.onSessionEnd = [&] { seen.push_back("SessionEnd"); };
+        QTimer::singleShot(100, [] { ::kill(::getpid(), SIGTERM); });
+        const auto first = toolkit().ShowMessage(u"一つ目", forms::MessageKind::Critical);
+        const auto second = toolkit().ShowMessage(u"二つ目", forms::MessageKind::Question);
+        seen.push_back(first == forms::Answer::Ok && second == forms::Answer::No ? "boxes gone" : "boxes answered?");
+        seen.push_back("Load returns");
+    };
+    EXPECT_TRUE(toolkit().Start(main));
+    EXPECT_TRUE(toolkit().Ended());
+    EXPECT_EQ(seen, (std::vector<std::string>{"boxes gone", "Load returns", "SessionEnd"}));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString() << " is up";
+}
+
 }  // namespace
 }  // namespace prt::qtk::trap

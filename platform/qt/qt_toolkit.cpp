@@ -68,11 +68,15 @@ bool QtToolkit::Start(forms::FormClass& startup) {
         lock_.reset();
         return false;
     }
+    if (sessionHeld_) {
+        // N14: the session ended while Load ran; what it loaded is written
+        // back, and the window never shows.
+        EndSession();
+        return true;
+    }
     // N10: shown and activated now, unless Load showed it already.
-    if (!main_->visible() && !sessionHeld_) showAndActivate(*main_);
-    // N14: the session ended while Load ran; what it loaded is written back.
-    if (sessionHeld_ && !ended_) EndSession();
-    return true;
+    if (!main_->visible()) showAndActivate(*main_);
+    return !ended_;
 }
 
 void QtToolkit::EndSession() {

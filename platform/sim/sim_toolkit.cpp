@@ -110,6 +110,7 @@ void SimToolkit::EndSession() {
         form->closed_ = true;
         form->visible_ = false;
     }
+    sessionEnded_ = true;
     FinishProgram();
 }
 

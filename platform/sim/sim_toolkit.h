@@ -124,6 +124,7 @@ private:
     int actionDepth_ = 0;
     bool started_ = false;
     bool ended_ = false;
+    bool sessionEnded_ = false;
 
     std::deque<Answer> answers_;
     std::deque<std::function<void(Form&)>> modalScripts_;

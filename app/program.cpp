@@ -39,6 +39,7 @@ public:
           about_(context_) {
         main_.startUp = [this] { StartUp(); };
         main_.exitProcedure = [this](std::int16_t& cancel) { Exit(cancel); };
+        main_.sessionEnd = [this] { SessionEnd(); };
         main_.attachMenus = [this](forms::Form& live) {
             AttachMenuCommands(live, {toolkit_, main_, hozon_, info_, settei_, about_});
         };
@@ -48,6 +49,8 @@ public:
 
     void StartUp();
     void Exit(std::int16_t& cancel);
+    void SessionEnd();
+    void SaveBoth(bool reportFailures);
 
     forms::Toolkit& toolkit_;
     AppSettings settings_;
@@ -99,10 +102,20 @@ void ProgramImpl::Exit(std::int16_t& cancel) {
         cancel = 1;
         return;
     }
-    if (list_.SaveColorList() == 0) {
+    SaveBoth(true);
+}
+
+// The desktop session is ending: the exit's own writes, so the files get the
+// same bytes, but nothing is asked or shown, because the session does not
+// wait for a user to answer. A failed write is lost with the session.
+void ProgramImpl::SessionEnd() { SaveBoth(false); }
+
+void ProgramImpl::SaveBoth(bool reportFailures) {
+    forms::Toolkit& services = toolkit_;
+    if (list_.SaveColorList() == 0 && reportFailures) {
         services.ShowMessage(ErrorText(kListNotSaved), forms::MessageKind::Critical);
     }
-    if (settingsFile_.SaveSettingsAtExit() == 0) {
+    if (settingsFile_.SaveSettingsAtExit() == 0 && reportFailures) {
         services.ShowMessage(ErrorText(kSettingsNotSaved), forms::MessageKind::Critical);
     }
 }

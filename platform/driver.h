@@ -76,6 +76,10 @@ public:
 
     virtual void ChooseMenu(Form& form, std::string_view entry) = 0;
     virtual void CloseBox(Form& form) = 0;
+    // The desktop session ends, announced the way the window system
+    // announces it (N15). Returns once the program has ended; also from
+    // inside a modal form's script.
+    virtual void EndSession() = 0;
 
     // Scripts, consumed in order. The next message box shown is answered with
     // `answer` (after it is recorded). The next modal form, once activated,

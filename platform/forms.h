@@ -18,7 +18,7 @@
 //
 // The vocabulary of notifications is small and fixed:
 //   Control: Change, GotFocus, LostFocus, Click
-//   Form:    Load, Activate, Unload (with a cancel flag)
+//   Form:    Load, Activate, Unload (with a cancel flag), SessionEnd
 //   Menu:    Click
 //
 // ---------------------------------------------------------------------------
@@ -103,6 +103,18 @@
 //     the toolkit's accessibility interface (AT-SPI through Qt, Active
 //     Accessibility on Win32) with the name AccessibleName gives it and the
 //     role of its kind; every form as a window named by its caption.
+// N15 Session end. When the desktop session ends (log-off or shut-down; on
+//     Linux also SIGTERM, SIGHUP or SIGINT), the toolkit raises SessionEnd on
+//     the start-up form, once, whatever is open at that moment: a modal form,
+//     a message box, the start-up form's own Unload waiting on a question.
+//     No Unload runs. When the handler returns the program has ended
+//     (Ended() is true): every window closes with no further notification,
+//     an open message box returns the answer of Esc, each ShowModal returns,
+//     and from then on ShowMessage shows nothing (the answer of Esc) and
+//     ShowModal opens nothing. Nothing here may wait for the user: the
+//     session does not wait for the program. A session end that comes
+//     during the start-up form's Load is held until Load has returned; the
+//     Load's message boxes show nothing meanwhile.
 // ---------------------------------------------------------------------------
 #pragma once
 
@@ -353,6 +365,8 @@ public:
     Handler onLoad;
     Handler onActivate;
     UnloadHandler onUnload;
+    // Start-up form only (N15).
+    Handler onSessionEnd;
     // Menu entries' Click handlers, by entry name.
     void onMenu(std::string_view entry, Handler handler);
     // Runs the handler of `entry`, if any; for backends.
@@ -361,6 +375,7 @@ public:
 protected:
     void raiseLoad() { if (onLoad) onLoad(); }
     void raiseActivate() { if (onActivate) onActivate(); }
+    void raiseSessionEnd() { if (onSessionEnd) onSessionEnd(); }
     // Returns true when the unload may go on.
     bool raiseUnload() {
         std::int16_t cancel = 0;

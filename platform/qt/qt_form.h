@@ -59,6 +59,7 @@ public:
     void notifyLoad() { raiseLoad(); }
     void notifyActivate() { raiseActivate(); }
     bool notifyUnload() { return raiseUnload(); }
+    void notifySessionEnd() { raiseSessionEnd(); }
     void notifyMenu(std::string_view entry) { raiseMenu(entry); }
 
     // The window manager has framed the window, or may have: once the frame's

@@ -16,6 +16,8 @@
 namespace prt::qtk {
 
 forms::Answer QtToolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
+    // N15: once the session is ending nobody is there to answer.
+    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     QtForm* top = topForm();
     QWidget* owner = top && top->visible() ? top->window() : nullptr;
     const forms::Answer answer =

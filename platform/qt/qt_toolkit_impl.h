@@ -36,6 +36,11 @@
 //           toolbars there, the one type it draws with a close box alone
 //           (qt_frame_x11.cpp). The main window and frmSettei keep the
 //           buttons under Openbox.
+//   N15     session end: SessionEndSource (signals through a pipe, the
+//           session manager's request) calls EndSession on the event loop;
+//           the windows are then taken down without notifications, every
+//           loop of ours is quit and an open message box is answered as Esc
+//           would (endForSession). Held while the start-up Load runs.
 //   Start-up: the program's icon is decoded and given to the windows only
 //           after the first window has been mapped.
 #pragma once
@@ -49,6 +54,7 @@
 #include "platform/forms.h"
 #include "platform/os/os.h"
 #include "platform/qt/qt_form.h"
+#include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_toolkit.h"
 
 class QMessageBox;
@@ -89,6 +95,10 @@ public:
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override;
 
+    // The desktop session is ending (N15): from the session manager, a
+    // termination signal, or the test driver.
+    void EndSession();
+
     // For the forms and the driver.
     void setHooks(QtTestHooks* hooks) { hooks_ = hooks; }
     QtTestHooks* hooks() const { return hooks_; }
@@ -116,6 +126,7 @@ private:
     void announceModal(QtForm& form);
     void finishClose(QtForm& form);
     void destroyForm(std::unique_ptr<QtForm>& form);
+    void endForSession();
 
     QtToolkitOptions options_;
     QObject anchor_;  // receiver of our connections, gone with the toolkit
@@ -139,8 +150,11 @@ private:
     bool refused_ = false;    // another copy holds the lock
     forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;
+    bool loading_ = false;      // inside the start-up form's Load
+    bool sessionHeld_ = false;  // a session end waits for Load to return
     bool iconGiven_ = false;
     QEventLoop* runLoop_ = nullptr;
+    std::unique_ptr<SessionEndSource> sessionEnd_;
 };
 
 }  // namespace prt::qtk

@@ -23,6 +23,7 @@ public:
     void ClickListLine(Form& form, std::string_view list, int index) override;
     void ChooseMenu(Form& form, std::string_view entry) override;
     void CloseBox(Form& form) override;
+    void EndSession() override { Act([&] { toolkit_.EndSession(); }); }
 
     void AnswerNextMessage(Answer answer) override { toolkit_.QueueAnswer(answer); }
     void WhenModalActive(std::function<void(Form&)> script) override {

@@ -358,6 +358,13 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         toolkit_.CloseForm(*this);
         return 0;
+    case WM_QUERYENDSESSION:
+        // The program never holds up a log-off: it saves without asking.
+        return TRUE;
+    case WM_ENDSESSION:
+        // Sent to each of the program's windows; the first one ends it.
+        if (wParam) toolkit_.EndSession();
+        return 0;
     case WM_ENTERMENULOOP:
         MenuLoopStarted();
         break;

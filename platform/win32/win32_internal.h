@@ -137,6 +137,7 @@ public:
 
     void RunLoad() { raiseLoad(); }
     bool RunUnload() { return raiseUnload(); }
+    void RunSessionEnd() { raiseSessionEnd(); }
 
     // Notifications stop once the form is closing: its Unload has run.
     bool closing() const { return closing_; }
@@ -216,6 +217,10 @@ public:
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override;
 
+    // WM_ENDSESSION (N15): the save runs before the message returns, since
+    // the system may end the process at any moment after that.
+    void EndSession();
+
     // One message of any loop of the program: the dialog manager's keyboard
     // handling (Tab, Shift+Tab, arrows) without its Enter and Esc, then the
     // usual translate and dispatch.
@@ -261,6 +266,7 @@ private:
     bool MoveAmongOptions(Win32Form& form, const MSG& msg);
     void CloseModal(Win32Form& form);
     void CentreOnOwner(Win32Form& form) const;
+    void EndForSession();
 
     forms::Text programFolder_;
     HWND servant_ = nullptr;
@@ -268,6 +274,8 @@ private:
     forms::FormClass* mainClass_ = nullptr;
     std::vector<Win32Form*> modal_;
     bool ended_ = false;
+    bool loading_ = false;      // inside the start-up form's Load
+    bool sessionHeld_ = false;  // a session end waits for Load to return
     std::unique_ptr<os::InstanceLock> lock_;
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
     bool refused_ = false;            // another copy holds the lock
@@ -293,6 +301,8 @@ void MenuPopupClosed(HMENU popup);
 
 // The message box with the program's caption and Japanese button texts.
 forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind);
+// Ends every message box of this thread as Esc would (a session end).
+void EndMessageBoxes();
 
 // Clipboard as CF_UNICODETEXT; failures are passed over (the callers expect
 // no result).

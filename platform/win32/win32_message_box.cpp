@@ -26,6 +26,20 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+void EndMessageBoxes() {
+    // The boxes are the program's only dialog-manager windows; IDCANCEL is
+    // their Esc (No, or OK).
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM) -> BOOL {
+            wchar_t cls[16] = {};
+            GetClassNameW(hwnd, cls, 16);
+            if (std::wstring_view(cls) == L"#32770") EndDialog(hwnd, IDCANCEL);
+            return TRUE;
+        },
+        0);
+}
+
 forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind) {
     HHOOK outer = boxHook;
     boxHook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());

@@ -29,6 +29,10 @@
 //   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in
 //                                 a CBT hook; IDCANCEL (Esc on Wine) is No.
 //   N13 closing         NATIVE    WM_CLOSE from the close box goes through CloseForm.
+//   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
+//                                 ends here (EndForSession): the nested loops (modal
+//                                 forms, message boxes, a menu) are told to return,
+//                                 and the windows go without notifications.
 //   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic
 //                                 where the system substitutes something else.
 #include "platform/win32/win32_toolkit.h"
@@ -154,9 +158,12 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
     main_->Create();
     mainClass_ = &startup;
     startup.Attach(*main_);
+    loading_ = true;
     try {
         main_->RunLoad();
+        loading_ = false;
     } catch (const forms::EndProgramSignal&) {
+        loading_ = false;
         ended_ = true;
         main_->setClosing();
         main_->Destroy();
@@ -165,12 +172,28 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
         return false;
     }
     if (ended_) return true;
+    if (sessionHeld_) {
+        // The session ended while Load ran; what it loaded is written back.
+        EndSession();
+        return true;
+    }
     if (!main_->visible()) {
         ShowWindow(main_->hwnd(), SW_SHOW);
         SetForegroundWindow(main_->hwnd());
     }
     UpdateWindow(main_->hwnd());
     return true;
+}
+
+void Win32Toolkit::EndSession() {
+    if (ended_) return;
+    if (!main_ || loading_) {
+        sessionHeld_ = true;
+        EndMessageBoxes();
+        return;
+    }
+    main_->RunSessionEnd();
+    EndForSession();
 }
 
 int Win32Toolkit::Run() {
@@ -248,6 +271,8 @@ forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
 }
 
 forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
+    // N15: once the session is ending nobody is there to answer.
+    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && main_ && main_->visible()) owner = main_.get();

@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QStyleOptionButton>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <unistd.h>
 
 #include "platform/qt/backend/qt_driver.h"
 #include "platform/qt/qt_text.h"
@@ -277,6 +280,20 @@ void QtDriver::CloseBox(forms::Form& form) {
     // The window system's close request, as the frame's close box sends it.
     qt->window()->windowHandle()->close();
     settle();
+}
+
+// What a session manager or systemd does at log-out: SIGTERM to the
+// process. The program hears it on its event loop.
+void QtDriver::EndSession() {
+    if (toolkit_.Ended()) {
+        ADD_FAILURE() << "EndSession after the program has ended";
+        return;
+    }
+    ::kill(::getpid(), SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (!toolkit_.Ended() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!toolkit_.Ended()) ADD_FAILURE() << "the program did not end within 5 s of SIGTERM";
 }
 
 }  // namespace prt::qtk

@@ -390,6 +390,23 @@ void Win32Driver::CloseBox(forms::Form& form) {
     Pump();
 }
 
+// A log-off as Windows announces it: the question, then the end, sent (not
+// posted) to the start-up form's window, which must answer before the
+// session goes on.
+void Win32Driver::EndSession() {
+    auto* main = static_cast<Win32Form*>(toolkit_.MainForm());
+    if (!main || !main->hwnd()) {
+        ADD_FAILURE() << "EndSession while the program does not run";
+        return;
+    }
+    const HWND hwnd = main->hwnd();
+    if (!SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+        ADD_FAILURE() << "the program refused the end of the session";
+    SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    if (!toolkit_.Ended()) ADD_FAILURE() << "the program had not ended when WM_ENDSESSION returned";
+    Pump();
+}
+
 // --- Scripts and what the user sees ---------------------------------------------
 
 void Win32Driver::AnswerNextMessage(forms::Answer answer) { answers_.push_back(answer); }

@@ -31,6 +31,7 @@ public:
     void ClickListLine(forms::Form& form, std::string_view list, int index) override;
     void ChooseMenu(forms::Form& form, std::string_view entry) override;
     void CloseBox(forms::Form& form) override;
+    void EndSession() override;
     void AnswerNextMessage(forms::Answer answer) override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
     const std::vector<forms::ShownMessage>& Messages() const override { return messages_; }

@@ -249,16 +249,24 @@ namespace {
 // A value the rules set reads back exactly while it still maps to the pixel
 // the window stands at; once the window system has moved or sized the
 // window otherwise, the real place counts.
-double ReadBack(double asked, int pixels, int dpi) {
-    if (asked >= 0 && forms::TwipsToPixels(static_cast<int>(std::lround(asked)), dpi) == pixels) return asked;
+double ReadBack(double asked, int pixels, int dpi, bool settling) {
+    if (asked >= 0 && (settling || forms::TwipsToPixels(static_cast<int>(std::lround(asked)), dpi) == pixels))
+        return asked;
     return forms::PixelsToTwips(pixels, dpi);
 }
+// Long enough for a loaded window manager to have framed and placed the
+// window; far shorter than any move a user could make by hand.
+constexpr int kSettleMs = 1000;
 }  // namespace
 
-double QtForm::left() const { return ReadBack(leftTwips_, window_->frameGeometry().x(), dpi()); }
-double QtForm::top() const { return ReadBack(topTwips_, window_->frameGeometry().y(), dpi()); }
-double QtForm::width() const { return ReadBack(widthTwips_, window_->frameGeometry().width(), dpi()); }
-double QtForm::height() const { return ReadBack(heightTwips_, window_->frameGeometry().height(), dpi()); }
+double QtForm::left() const { return ReadBack(leftTwips_, window_->frameGeometry().x(), dpi(), settling()); }
+double QtForm::top() const { return ReadBack(topTwips_, window_->frameGeometry().y(), dpi(), settling()); }
+double QtForm::width() const {
+    return ReadBack(widthTwips_, window_->frameGeometry().width(), dpi(), settling());
+}
+double QtForm::height() const {
+    return ReadBack(heightTwips_, window_->frameGeometry().height(), dpi(), settling());
+}
 
 void QtForm::setLeft(double twips) {
     leftTwips_ = twips;
@@ -273,6 +281,7 @@ void QtForm::setTop(double twips) {
 void QtForm::moveFrameTo(QPoint topLeft) {
     framePlace_ = topLeft;
     placeAsked_ = true;
+    settling_.setRemainingTime(kSettleMs);
     window_->move(topLeft);
 }
 
@@ -292,6 +301,7 @@ void QtForm::frameMayHaveChanged() {
 void QtForm::setSize(double widthTwips, double heightTwips) {
     widthTwips_ = widthTwips;
     heightTwips_ = heightTwips;
+    settling_.setRemainingTime(kSettleMs);
     applyOuterSize();
 }
 

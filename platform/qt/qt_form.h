@@ -4,6 +4,7 @@
 // frame, as the rules expect.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -93,8 +94,12 @@ private:
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> dropDowns_;
     // What the rules set, in twips: read back as set while the window still
-    // stands where that value puts it.
+    // stands where that value puts it, or while the window manager may still
+    // be carrying the request out (it frames, places and sizes a window
+    // asynchronously, and more slowly the busier the machine is).
     double leftTwips_ = -1, topTwips_ = -1, widthTwips_ = -1, heightTwips_ = -1;
+    QDeadlineTimer settling_;
+    bool settling() const { return !settling_.hasExpired(); }
     void applyOuterSize();
     void moveFrameTo(QPoint topLeft);
     QPoint framePlace_{-1, -1};  // the outer frame's place asked for, pixels

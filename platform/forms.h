@@ -78,7 +78,8 @@
 //     the next of those (its drop-down open, or a command highlighted).
 //     Enter chooses the highlighted entry; Esc closes a drop-down, then the
 //     menu bar; Up and Down move in a drop-down (on the menu bar they open
-//     it), Left and Right along the menu bar.
+//     it), Left and Right along the menu bar (past its ends Windows goes on
+//     to the window's system menu, which the rules never use).
 // N8  Clicks. A user click on a control that can take the focus gives it the
 //     focus first (N5 runs), then raises Click (buttons, check boxes, option
 //     buttons, labels with a Click handler). A click on a check box toggles

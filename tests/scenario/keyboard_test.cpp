@@ -67,7 +67,7 @@ TEST_F(Keyboard, ASharedKeyInTheMenusMovesToTheNextEntryWithItAndEnterChooses) {
         {"Alt+A A Enter", "frmAbout"},
         {"Alt A A A O", "frmSettei"},
         {"Alt+I A", "frmHozon"},  // 色情報's own A is one entry: it runs
-        {"Alt Left Enter", "frmAbout"},
+        {"Alt Right Right Right Enter", "frmAbout"},
         {"Alt Right Down Down Enter", "frmInfo"},
     };
     for (const auto& c : cases) {

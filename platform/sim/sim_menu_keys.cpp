@@ -76,7 +76,7 @@ public:
 
     const MenuSpec* Choose() {
         if (open()) {
-            const MenuSpec* entry = dropDowns_[static_cast<std::size_t>(top_)][static_cast<std::size_t>(item_)];
+            const MenuSpec* entry = Highlighted();
             Leave();
             return entry;
         }
@@ -107,12 +107,15 @@ public:
     std::string Describe() const {
         if (!active_) return "closed";
         std::string where = std::string(bar_[static_cast<std::size_t>(top_)]->name);
-        if (open()) where += " > " + std::string(dropDowns_[static_cast<std::size_t>(top_)][static_cast<std::size_t>(item_)]->name);
+        if (open()) where += " > " + std::string(Highlighted()->name);
         return where;
     }
 
 private:
     bool open() const { return active_ && item_ >= 0; }
+    const MenuSpec* Highlighted() const {
+        return dropDowns_[static_cast<std::size_t>(top_)][static_cast<std::size_t>(item_)];
+    }
     bool HasDropDown(int top) const { return !dropDowns_[static_cast<std::size_t>(top)].empty(); }
 
     // To another menu-bar entry; its drop-down opens (on its first entry)
@@ -232,8 +235,9 @@ void SimDriver::KeyOutsideMenus(const KeyToken& token) {
         case K::Letter: {
             SimControl* target = Focused("PressKeys");
             if (!target) return;
+            // The key without Shift: a letter types in lower case.
             const char c = token.letter;
-            const char16_t typed = c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c - 'A' + 'a') : static_cast<char16_t>(c);
+            const auto typed = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
             TypeCharacter(*target, std::u16string_view(&typed, 1));
             return;
         }

@@ -110,7 +110,8 @@ public:
     // Alt, an open drop-down) and processed to its end before the next.
     // Tokens: "Alt" (pressed and released alone), "Alt+X" (X a letter),
     // a letter or digit "X" (the unshifted key: it types lower case into a
-    // text box), "Enter", "Escape", "Up", "Down", "Left", "Right". A dialog
+    // text box), "Enter", "Escape", "Left", "Right", and, in the menus,
+    // "Up" and "Down". A dialog
     // that a key opens runs its WhenModalActive script before the next key
     // goes in. The keys must leave every menu closed: a menu still open when
     // they run out fails the test and is closed with Esc.

@@ -68,7 +68,7 @@
 // N7  Menus. Choosing a menu entry (mouse or keyboard) moves no focus and
 //     raises no focus notification; the entry's Click runs with the focused
 //     control unchanged.
-//     Access keys as Windows' menu loop handles them: Alt+X, and X while
+//     Access keys as the Windows menu loop answers them: Alt+X, and X while
 //     the menu bar is highlighted (after Alt alone), choose the first
 //     menu-bar entry with the key X, every time (a drop-down opens with its
 //     first entry highlighted; a command runs). In an open drop-down, X

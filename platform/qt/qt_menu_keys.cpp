@@ -1,9 +1,10 @@
-// Access keys on the menu bar, where Qt and Windows part ways:
+// Access keys on the menu bar, where Qt and the Win32 program part ways:
 //   - Two menu-bar entries share A. Qt's shortcut map takes Alt+A in turns
-//     (the first entry, then the second, across presses); Windows opens the
-//     first entry every time.
+//     (the first entry, then the second, across presses); the Win32 program
+//     opens the first entry every time.
 //   - After Alt alone, a key on the menu bar: Qt moves to the next entry
-//     with it; Windows chooses the first entry with it, as Alt+key does.
+//     with it; the Win32 program chooses the first entry with it, as
+//     Alt+key does.
 //   - A key that the open drop-down lacks: Qt ignores it; a key that several
 //     menu-bar entries share moves on to the next of them, so that the
 //     second entry with A is reached by A pressed again.
@@ -114,8 +115,8 @@ private:
         return true;
     }
 
-    // As Windows chooses a menu-bar entry by its key: a drop-down opens with
-    // its first entry highlighted; a command runs.
+    // As the Win32 program chooses a menu-bar entry by its key: a drop-down
+    // opens with its first entry highlighted; a command runs.
     void Choose(QAction* entry) {
         if (QMenu* menu = entry->menu()) {
             setActiveAction(entry);

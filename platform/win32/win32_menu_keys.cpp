@@ -4,9 +4,10 @@
 //     moves the selection to the next entry with the key on each press and
 //     leaves the choice to Enter; Wine runs the first entry at once, so the
 //     second could never be reached by its key.
-//   - On the menu bar ("ｱﾌﾟﾘｹｰｼｮﾝ(&A)" and "ﾊﾞｰｼﾞｮﾝ情報(&A)"), the key opens the
-//     first entry, as Windows does; pressed again in that drop-down, which
-//     lacks it, Wine only beeps, so the second entry is moved to instead.
+//   - On the menu bar ("ｱﾌﾟﾘｹｰｼｮﾝ(&A)" and "ﾊﾞｰｼﾞｮﾝ情報(&A)"), Alt+A, and A
+//     after Alt alone, open the first entry each time (Wine's own answer,
+//     kept); pressed again in that drop-down, which lacks it, Wine only
+//     beeps, so the second entry is moved to instead.
 // The menu loop hands every message to WH_MSGFILTER first: a shared key is
 // turned into the Down (or Left and Right) presses that reach the next entry
 // with it.
@@ -113,8 +114,8 @@ bool NextOnBar(HWND hwnd, wchar_t key) {
 }
 
 bool CycleSharedKey(const MSG& msg) {
-    // With only the menu bar highlighted, Wine chooses the first entry with
-    // the key, as Windows does.
+    // With only the menu bar highlighted, Wine's own answer stands: the
+    // first entry with the key is chosen, as with Alt held.
     if (!openPopup || !IsMenu(openPopup)) return false;
     const auto key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(msg.wParam)));
     return NextInDropDown(msg.hwnd, key) || NextOnBar(msg.hwnd, key);

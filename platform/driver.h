@@ -12,6 +12,8 @@
 // handled by the scripts queued below while the action is still running.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +48,45 @@ struct AccessibleView {
     std::optional<Kind> role;
 };
 
+// One token of UserDriver::PressKeys.
+struct KeyToken {
+    enum class Kind : std::uint8_t { Alt, AltLetter, Letter, Enter, Escape, Up, Down, Left, Right, Invalid };
+    Kind kind = Kind::Invalid;
+    char letter = 0;  // upper case, for AltLetter and Letter
+};
+
+// The tokens of `keys`, in order; an unknown token comes back as Invalid.
+inline std::vector<KeyToken> ParseKeys(std::string_view keys) {
+    std::vector<KeyToken> tokens;
+    auto letterOf = [](std::string_view t) -> char {
+        if (t.size() != 1) return 0;
+        const char c = t[0];
+        if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
+    };
+    while (!keys.empty()) {
+        const std::size_t skip = keys.find_first_not_of(' ');
+        if (skip == std::string_view::npos) break;
+        keys.remove_prefix(skip);
+        const std::size_t end = std::min(keys.find(' '), keys.size());
+        const std::string_view t = keys.substr(0, end);
+        keys.remove_prefix(end);
+        KeyToken token;
+        using K = KeyToken::Kind;
+        if (t == "Alt") token.kind = K::Alt;
+        else if (t == "Enter") token.kind = K::Enter;
+        else if (t == "Escape") token.kind = K::Escape;
+        else if (t == "Up") token.kind = K::Up;
+        else if (t == "Down") token.kind = K::Down;
+        else if (t == "Left") token.kind = K::Left;
+        else if (t == "Right") token.kind = K::Right;
+        else if (t.substr(0, 4) == "Alt+" && letterOf(t.substr(4))) token = {K::AltLetter, letterOf(t.substr(4))};
+        else if (letterOf(t)) token = {K::Letter, letterOf(t)};
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
 struct ShownMessage {
     Text text;
     MessageKind kind;
@@ -73,6 +114,18 @@ public:
     virtual void DragSliderThumb(Form& form, std::string_view slider, int value) = 0;
     // Selects list line `index` (0-based) with the mouse.
     virtual void ClickListLine(Form& form, std::string_view list, int index) = 0;
+
+    // Real key events, one for each space-separated token, each sent to
+    // whatever has the keyboard (the focused control, the menu bar after
+    // Alt, an open drop-down) and processed to its end before the next.
+    // Tokens: "Alt" (pressed and released alone), "Alt+X" (X a letter),
+    // a letter or digit "X" (the unshifted key: it types lower case into a
+    // text box), "Enter", "Escape", "Left", "Right", and, in the menus,
+    // "Up" and "Down". A dialog
+    // that a key opens runs its WhenModalActive script before the next key
+    // goes in. The keys must leave every menu closed: a menu still open when
+    // they run out fails the test and is closed with Esc.
+    virtual void PressKeys(std::string_view keys) = 0;
 
     virtual void ChooseMenu(Form& form, std::string_view entry) = 0;
     virtual void CloseBox(Form& form) = 0;

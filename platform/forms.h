@@ -68,6 +68,18 @@
 // N7  Menus. Choosing a menu entry (mouse or keyboard) moves no focus and
 //     raises no focus notification; the entry's Click runs with the focused
 //     control unchanged.
+//     Access keys as the Windows menu loop answers them: Alt+X, and X while
+//     the menu bar is highlighted (after Alt alone), choose the first
+//     menu-bar entry with the key X, every time (a drop-down opens with its
+//     first entry highlighted; a command runs). In an open drop-down, X
+//     runs its one entry with that key; a key that several of its entries
+//     share moves the highlight to the next of them and runs nothing. A key
+//     that the drop-down lacks but several menu-bar entries share moves to
+//     the next of those (its drop-down open, or a command highlighted).
+//     Enter chooses the highlighted entry; Esc closes a drop-down, then the
+//     menu bar; Up and Down move in a drop-down (on the menu bar they open
+//     it), Left and Right along the menu bar (past its ends Windows goes on
+//     to the window's system menu, which the rules never use).
 // N8  Clicks. A user click on a control that can take the focus gives it the
 //     focus first (N5 runs), then raises Click (buttons, check boxes, option
 //     buttons, labels with a Click handler). A click on a check box toggles
@@ -76,9 +88,11 @@
 // N9  Tab order. Tab and Shift+Tab move through the controls with a tab index,
 //     in index order, skipping disabled ones, and visiting an option button
 //     only while it is selected. Tabbing into a text box selects its whole
-//     text. Enter and Esc press no button, except a button with
-//     ControlSpec::cancel, which Esc presses (its Click runs; the focus does
-//     not move).
+//     text. Enter presses the focused command button (its Click runs, as
+//     when Windows' dialog manager sees Enter on a push button) and nothing
+//     anywhere else: the windows have no default button. Esc presses no
+//     button except one with ControlSpec::cancel (its Click runs; the focus
+//     does not move).
 // N10 Activation. A form's Activate runs each time it becomes the program's
 //     active window: the first time after its Load, and again whenever a
 //     dialog or message box in front of it has closed. When a form first shows
@@ -201,6 +215,10 @@ struct MenuSpec {
     std::u16string_view caption;
     std::string_view parent = {};
 };
+
+// The access key of a caption, upper case (the character after the first
+// single "&"; "&&" is a literal ampersand), or 0 when it has none.
+char16_t AccessKey(std::u16string_view caption);
 
 enum class Border : std::uint8_t {
     FixedSingle,  // fixed frame, caption, close box; min/max per flags

@@ -12,6 +12,7 @@
 
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_frame_x11.h"
+#include "platform/qt/qt_menu_keys.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
@@ -121,7 +122,7 @@ QtForm::~QtForm() {
 }
 
 void QtForm::buildMenus() {
-    menuBar_ = new QMenuBar(window_);
+    menuBar_ = MakeMenuBar(window_);
     menuBar_->setNativeMenuBar(false);
     // Windows draws menus in its 9-point interface font; at 9.75 points the
     // four entries of the main window no longer fit on one line.
@@ -139,7 +140,10 @@ void QtForm::buildMenus() {
             actions_.emplace(name, menu->menuAction());
         } else {
             QAction* action = menuBar_->addAction(ToQString(entry.caption));
-            QObject::connect(action, &QAction::triggered, window_, [this, name] { notifyMenu(name); });
+            QObject::connect(action, &QAction::triggered, window_, [this, name] {
+                LeaveMenus(menuBar_);
+                notifyMenu(name);
+            });
             actions_.emplace(name, action);
         }
     }
@@ -153,7 +157,10 @@ void QtForm::buildMenus() {
             continue;
         }
         QAction* action = parent->second->addAction(ToQString(entry.caption));
-        QObject::connect(action, &QAction::triggered, window_, [this, name] { notifyMenu(name); });
+        QObject::connect(action, &QAction::triggered, window_, [this, name] {
+                LeaveMenus(menuBar_);
+                notifyMenu(name);
+            });
         actions_.emplace(name, action);
     }
 }

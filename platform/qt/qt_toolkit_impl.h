@@ -11,7 +11,12 @@
 //           counts as no change.
 //   N6      FocusedControl: the tracked control, and only while its window is
 //           QApplication::activeWindow().
-//   N9      Tab order computed from the tables (FormWindow), not Qt's chain.
+//   N7      access keys: Qt cycles through a shortcut that two menu-bar
+//           entries share and moves on from the highlighted entry; both are
+//           answered as Windows does (qt_menu_keys.cpp). A command chosen
+//           by keys runs after the menu bar has given the keyboard back.
+//   N9      Tab order computed from the tables (FormWindow), not Qt's chain;
+//           Enter presses the focused command button (qt_buttons.cpp).
 //   N10     Activate from the top-level's ActivationChange only (Qt sends it
 //           to every child too), none on coming back from another program;
 //           the first focus set before showing. X11 activates

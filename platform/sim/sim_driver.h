@@ -16,6 +16,7 @@ public:
     void Type(TextView characters) override;
     void Press(Key key) override;
     void Paste(const Text& text) override;
+    void PressKeys(std::string_view keys) override;
     void Click(Form& form, std::string_view control) override;
     void ClickSliderArrow(Form& form, std::string_view slider, int direction) override;
     void ClickSliderTrack(Form& form, std::string_view slider, int direction) override;
@@ -63,6 +64,9 @@ private:
     // false when a focus handler took the control out of reach.
     bool FocusByClick(SimControl& control);
     void TypeCharacter(SimControl& target, TextView character);
+    // Press without the action around it, for PressKeys.
+    void PressKey(Key key);
+    void KeyOutsideMenus(const KeyToken& token);
     void PressInTextBox(SimControl& box, Key key);
     void PressOnSlider(SimControl& slider, Key key);
     void PressInList(SimControl& list, Key key);

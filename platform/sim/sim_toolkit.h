@@ -8,7 +8,8 @@
 //           and FitPaste)
 //   N5, N6  MoveFocus / Activate / Deactivate below; FocusedControl is the
 //           window's focus only while that window is active
-//   N7, N8  SimDriver (menus touch no focus; clicks focus first)
+//   N7, N8  SimDriver (menus touch no focus, their keys in sim_menu_keys.cpp;
+//           clicks focus first)
 //   N9      SimForm::nextTabStop, SimDriver::Press
 //   N10-N13 Start, ShowModal, ShowMessage, CloseForm, SetTopMost
 //   N15     EndSession

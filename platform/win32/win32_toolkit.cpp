@@ -15,13 +15,16 @@
 //   N5  focus order     NATIVE    WM_KILLFOCUS (GetFocus() already new) before
 //                                 WM_SETFOCUS, on the controls themselves.
 //   N6  focused control NATIVE    GetActiveWindow() and GetFocus().
-//   N7  menus           NATIVE    the menu loop moves no focus.
+//   N7  menus           REPAIRED  the menu loop moves no focus; Wine runs the first
+//                                 entry with a shared access key at once, so the
+//                                 shared keys are moved along here (win32_menu_keys).
 //   N8  clicks          NATIVE    buttons and tab-stop scroll bars take the focus
 //                                 on the press; the picture box does it here.
 //   N9  tab order       REPAIRED  IsDialogMessage for Tab, but never for Enter or
-//                                 Esc (it would press buttons); Esc presses the
-//                                 cancel button here. Option buttons are tab stops
-//                                 only while selected.
+//                                 Esc (it would press the default button); Enter
+//                                 presses the focused button, Esc the cancel
+//                                 button, here. Option buttons are tab stops only
+//                                 while selected.
 //   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after
 //                                 every activation: the saved control gets it back.
 //   N11 modality        REPAIRED  the owner is re-enabled before the form goes, or
@@ -213,8 +216,18 @@ bool Win32Toolkit::PreTranslate(MSG& msg) {
     Win32Form* form = FormOf(root);
     if (!form) return false;
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
-        // The dialog manager would press the default button or send IDCANCEL;
-        // only a cancel button answers Esc, as if clicked.
+        // The dialog manager would press the default button or send IDCANCEL.
+        // These windows have no default button: Enter presses the focused
+        // command button, as the dialog manager does for a push button with
+        // the focus, and only a cancel button answers Esc, as if clicked.
+        if (msg.wParam == VK_RETURN) {
+            Win32Control* focused = form->FindByHwnd(msg.hwnd);
+            if (focused && focused->kind() == forms::Kind::Button && IsWindowEnabled(focused->hwnd())) {
+                SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focused->hwnd()), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(focused->hwnd()));
+                return true;
+            }
+        }
         if (msg.wParam == VK_ESCAPE) {
             for (const auto& c : form->controls()) {
                 if (c->kind() == forms::Kind::Button && c->layout().cancel && IsWindowEnabled(c->hwnd())) {

@@ -110,6 +110,60 @@ void QtDriver::Press(forms::Key which) {
     }
 }
 
+QWindow* QtDriver::keyboardWindow(const char* action) {
+    // A drop-down grabs the keyboard while it is open.
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup && popup->windowHandle()) {
+        QCoreApplication::processEvents();
+        return popup->windowHandle();
+    }
+    return keyWindow(action);
+}
+
+bool QtDriver::inMenus() const {
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return true;
+    QtForm* form = toolkit_.formOfWindow(QApplication::activeWindow());
+    QMenuBar* bar = form ? form->menuBar() : nullptr;
+    return bar && bar->hasFocus();
+}
+
+void QtDriver::PressKeys(std::string_view keys) {
+    using K = forms::KeyToken::Kind;
+    for (const forms::KeyToken& token : forms::ParseKeys(keys)) {
+        if (token.kind == K::Invalid) {
+            ADD_FAILURE() << "PressKeys: unknown key in \"" << keys << "\"";
+            return;
+        }
+        QWindow* window = keyboardWindow("PressKeys");
+        if (!window) return;
+        const auto letter = static_cast<Qt::Key>(token.letter);  // Qt::Key_A.. and Key_0.. are ASCII
+        const QString text = QString(QChar(token.letter)).toLower();
+        switch (token.kind) {
+        case K::Alt: QTest::keyClick(window, Qt::Key_Alt); break;
+        case K::AltLetter: QTest::keyClick(window, letter, Qt::AltModifier); break;
+        case K::Letter:
+            QTest::sendKeyEvent(QTest::Press, window, letter, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, window, letter, text, Qt::NoModifier);
+            break;
+        case K::Enter: QTest::keyClick(window, Qt::Key_Return); break;
+        case K::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+        case K::Up: QTest::keyClick(window, Qt::Key_Up); break;
+        case K::Down: QTest::keyClick(window, Qt::Key_Down); break;
+        case K::Left: QTest::keyClick(window, Qt::Key_Left); break;
+        case K::Right: QTest::keyClick(window, Qt::Key_Right); break;
+        case K::Invalid: break;
+        }
+        settle();
+        if (toolkit_.Ended()) return;
+    }
+    if (inMenus()) {
+        ADD_FAILURE() << "PressKeys: the menus are still open after \"" << keys << "\"";
+        for (int i = 0; i < 3 && inMenus(); ++i) {
+            if (QWindow* window = keyboardWindow("PressKeys")) QTest::keyClick(window, Qt::Key_Escape);
+            settle();
+        }
+    }
+}
+
 void QtDriver::Paste(const forms::Text& text) {
     QGuiApplication::clipboard()->setText(ToQString(text), QClipboard::Clipboard);
     key(Qt::Key_V, Qt::ControlModifier);

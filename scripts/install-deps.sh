@@ -13,6 +13,7 @@ packages=(
   xvfb xauth openbox xdotool xclip x11-utils
   fonts-ipafont-gothic imagemagick librsvg2-bin appstream
   desktop-file-utils
+  e2fsprogs
 )
 
 missing=()

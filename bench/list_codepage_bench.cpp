@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/os.h"
 #include "store/color_list.h"
 
 namespace {
@@ -64,9 +65,9 @@ int main(int argc, char** argv) {
         {"mixed broken and valid", "\xFF\x81\x20\x90\x46" "a\xFD\xEF\x7F"},
     };
     std::printf("list of 100 names of 65535 bytes each: median of %d runs (goal: under 100 ms)\n", runs);
-    // The save's own work without the file (the rest is writing and flushing
-    // 6.5 MB to disk).
-    std::printf("%-34s %10s %10s %10s\n", "names", "load ms", "save ms", "image ms");
+    // The load's decoding alone, and the save's own work without the file
+    // (the rest is reading, or writing and flushing, 6.5 MB).
+    std::printf("%-34s %10s %10s %10s %10s\n", "names", "load ms", "decode ms", "save ms", "image ms");
     bool ok = true;
     for (const Kind& k : kinds) {
         std::string file;
@@ -84,6 +85,13 @@ int main(int argc, char** argv) {
             [&] {
                 if (list.SaveColorList() != 1) ok = false;
             });
+        const std::string name = Name(k.pattern);
+        double decode = MedianMs(
+            runs, [] {},
+            [&] {
+                for (int i = 0; i < prt::kListSlots; ++i)
+                    if (prt::os::DecodeCp932(name).empty()) ok = false;
+            });
         double image = MedianMs(
             runs, [] {},
             [&] {
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
         std::ifstream in(path, std::ios::binary);
         std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (back != file) ok = false;
-        std::printf("%-34s %10.1f %10.1f %10.1f\n", k.what, load, save, image);
+        std::printf("%-34s %10.1f %10.1f %10.1f %10.1f\n", k.what, load, decode, save, image);
     }
     fs::remove_all(dir);
     if (!ok) std::printf("a load or save failed, or the file did not come back byte for byte\n");

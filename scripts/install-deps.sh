@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils
   at-spi2-core python3-pyatspi dbus-daemon
   debhelper lintian
+  e2fsprogs
 )
 
 missing=()

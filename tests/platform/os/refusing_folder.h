@@ -1,8 +1,8 @@
 // A folder that refuses new files while the files in it stay writable, as a
 // locked-down program folder does. Made with the immutable flag (chattr +i,
-// as root on ext4 and the like) or, for a test run as an ordinary user, by
-// taking away the folder's write permission. Given back on destruction
-// whatever the test did.
+// as root on ext4 and the like, also for the Windows build under Wine) or,
+// for a test run as an ordinary user on Linux, by taking away the folder's
+// write permission. Given back on destruction whatever the test did.
 #pragma once
 
 #include <filesystem>

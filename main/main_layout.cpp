@@ -54,6 +54,8 @@ constexpr MenuSpec kMenus[] = {
     {"mi", u"色情報(&I)"},
     {"mis", u"現在の色情報を追加(&A)", "mi"},
     {"mih", u"保存した色一覧から選択(&S)", "mi"},
+    {"mibar", u"-", "mi"},
+    {"mip", u"ｽﾎﾟｲﾄで画面の色を取得(&P)", "mi"},
     {"mc", u"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ(&C)"},
     {"mchtml", u"HTMLの形式でｺﾋﾟｰ(&H)", "mc"},
     {"mcrgb", u"RGB(R,G,B)の形式でｺﾋﾟｰ(&R)", "mc"},

@@ -42,6 +42,7 @@ void MainWindow::Attach(forms::Form& live) {
     }
     Html().onChange = [this] { HtmlChange(); };
     Html().onLostFocus = [this] { HtmlLostFocus(); };
+    live.control("picCol").onMouseDown = [this] { PickFromScreen(forms::PickStart::ButtonHeld); };
     live.onLoad = [this] { if (startUp) startUp(); };
     live.onUnload = [this](std::int16_t& cancel) { if (exitProcedure) exitProcedure(cancel); };
     live.onSessionEnd = [this] { if (sessionEnd) sessionEnd(); };

@@ -43,6 +43,11 @@ public:
     void ChannelsToScrollBars();
     void HtmlToChannels(TextView code);
 
+    // The eyedropper: a colour taken from the screen becomes the current
+    // colour as if typed into the three boxes (main/screen_pick.cpp).
+    void PickFromScreen(forms::PickStart start);
+    void TakeColour(forms::Colour colour);
+
     // SettingsHost: what the settings file asks of the window.
     bool FileExists(const Text& path) override;
     TwipsSize ScreenSize() override;

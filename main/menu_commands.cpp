@@ -34,6 +34,7 @@ void AttachMenuCommands(forms::Form& live, const MenuTargets& t) {
     live.onMenu("mas", [&services, &settei] { services.ShowModal(settei); });
     live.onMenu("mis", [&hozon] { hozon.OpenFromMenu(); });
     live.onMenu("mih", [&services, &info] { services.ShowModal(info); });
+    live.onMenu("mip", [&main] { main.PickFromScreen(forms::PickStart::Menu); });
     live.onMenu("mhv", [&services, &about] { services.ShowModal(about); });
 }
 

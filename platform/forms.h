@@ -129,6 +129,14 @@
 //     session does not wait for the program. A session end that comes
 //     during the start-up form's Load is held until Load has returned; the
 //     Load's message boxes show nothing meanwhile.
+// N16 Screen colour. PickScreenColour runs the eyedropper as a mode of its
+//     own until the user takes a pixel or cancels, like ShowModal: the
+//     program's windows get no notification meanwhile (no focus change, no
+//     Activate), and the focused control is the same afterwards. The
+//     colour is the screen's own pixel (device pixels, any monitor). A
+//     Picture box raises MouseDown when the left button goes down on it;
+//     PickStart::ButtonHeld then takes the pixel where that button is
+//     released, so no Click follows.
 // ---------------------------------------------------------------------------
 #pragma once
 
@@ -339,6 +347,8 @@ public:
     Handler onGotFocus;
     Handler onLostFocus;
     Handler onClick;
+    // Picture boxes: the left button went down on the control (N16).
+    Handler onMouseDown;
 
 protected:
     // Backends raise notifications through these; an unset handler is a no-op.
@@ -346,6 +356,7 @@ protected:
     void raiseGotFocus() { if (onGotFocus) onGotFocus(); }
     void raiseLostFocus() { if (onLostFocus) onLostFocus(); }
     void raiseClick() { if (onClick) onClick(); }
+    void raiseMouseDown() { if (onMouseDown) onMouseDown(); }
 
 private:
     const ControlSpec& layout_;
@@ -427,6 +438,16 @@ public:
 enum class MessageKind : int { Critical = 16, Question = 36, Information = 64 };
 enum class Answer : std::uint8_t { Ok, Yes, No };
 
+// How a pick began: from a menu (a click or Enter takes the pixel), or with
+// the left button already held down (its release takes it).
+enum class PickStart : std::uint8_t { Menu, ButtonHeld };
+
+struct ScreenPick {
+    enum class Outcome : std::uint8_t { Taken, Cancelled, Unavailable };
+    Outcome outcome = Outcome::Cancelled;
+    Colour colour = 0;  // Taken: R + 256*G + 65536*B
+};
+
 struct ScreenTwips {
     double width = 0;
     double height = 0;
@@ -457,6 +478,12 @@ public:
     // inside the start-up form's Load; it does not return (backends unwind to
     // Toolkit::Start with EndProgramSignal).
     [[noreturn]] virtual void EndProgram() = 0;
+    // The eyedropper (N16). Unavailable where the window system lets no
+    // program read the screen; the rules then say so.
+    virtual ScreenPick PickScreenColour(PickStart start) {
+        (void)start;
+        return {ScreenPick::Outcome::Unavailable};
+    }
 };
 
 struct EndProgramSignal {};

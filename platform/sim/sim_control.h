@@ -61,6 +61,7 @@ public:
     void notifyGotFocus() { raiseGotFocus(); }
     void notifyLostFocus() { raiseLostFocus(); }
     void notifyClick() { raiseClick(); }
+    void notifyMouseDown() { raiseMouseDown(); }
 
 private:
     void misuse(const char* what) const;

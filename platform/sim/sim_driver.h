@@ -40,6 +40,10 @@ public:
     bool IsTopMost(Form& form) override;
     Colour DrawnColour(Form& form, std::string_view control) override;
     AccessibleView Accessible(Form& form, std::string_view control) override;
+    // The left button pressed on a picture box and held (focusing it first,
+    // as a click does); what the held button then picks is the toolkit's
+    // next queued pick (sim_eyedropper.cpp).
+    void PressPicture(Form& form, std::string_view control);
 
 private:
     // One user action: closed windows are freed when the outermost one ends,

@@ -61,6 +61,7 @@ public:
     Text ProgramFolder() override { return programFolder_; }
     bool FileExists(const Text& path) override;
     [[noreturn]] void EndProgram() override;
+    ScreenPick PickScreenColour(PickStart start) override;  // sim_eyedropper.cpp
 
     // Toolkit
     bool Start(FormClass& startup) override;
@@ -74,6 +75,10 @@ public:
     void EndSession();
     void QueueAnswer(Answer answer) { answers_.push_back(answer); }
     void QueueModalScript(std::function<void(Form&)> script) { modalScripts_.push_back(std::move(script)); }
+    // What the user does with the next eyedropper: the pixel taken, a cancel,
+    // or a screen that cannot be read. Each pick's way in is recorded.
+    void QueuePick(ScreenPick pick) { picks_.push_back(pick); }
+    const std::vector<PickStart>& PickStarts() const { return pickStarts_; }
     const std::vector<ShownMessage>& Messages() const { return messages_; }
     const std::optional<Text>& Clipboard() const { return clipboard_; }
     const std::vector<Text>& OpenedAddresses() const { return openedAddresses_; }
@@ -130,6 +135,8 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::function<void(Form&)>> modalScripts_;
     std::vector<ShownMessage> messages_;
+    std::deque<ScreenPick> picks_;
+    std::vector<PickStart> pickStarts_;
     std::optional<Text> clipboard_;
     std::vector<Text> openedAddresses_;
     std::unique_ptr<os::InstanceLock> lock_;

@@ -127,9 +127,13 @@ TEST_F(Eyedropper, ACancelOrAnUnreadableScreenChangesNothing) {
     Pick(PickStart::Menu, {ScreenPick::Outcome::Cancelled});
     EXPECT_EQ(State(), before);
 
+    // A message box takes the focus for a moment, and a yellow code is
+    // rewritten then as it is for any message; so from a channel box.
+    User().Click(Main(), "txtR");
+    const MainState inBox = State();
     User().AnswerNextMessage(forms::Answer::Ok);
     Pick(PickStart::Menu, {ScreenPick::Outcome::Unavailable});
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), inBox);
     const std::vector<forms::ShownMessage> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], Information(u"この環境では画面の色を取得できません。"));

@@ -1,0 +1,98 @@
+#include "platform/eyedropper.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace prt::forms::eyedropper {
+
+MagnifierSize MagnifierSizeAt(double scale) {
+    const int unit = std::max(1, static_cast<int>(std::lround(scale)));
+    const int side = kSpan * kZoom * unit;
+    const int text = 18 * unit;
+    return {side, side + text, text};
+}
+
+Point MagnifierPlace(Point pointer, Rect monitor, MagnifierSize size) {
+    const int gap = kGap * std::max(1, size.textHeight / 18);
+    int x = pointer.x + gap;
+    int y = pointer.y + gap;
+    if (x + size.width > monitor.left + monitor.width) x = pointer.x - gap - size.width;
+    if (y + size.height > monitor.top + monitor.height) y = pointer.y - gap - size.height;
+    // A monitor too small for both sides: at least the whole magnifier shows.
+    x = std::clamp(x, monitor.left, std::max(monitor.left, monitor.left + monitor.width - size.width));
+    y = std::clamp(y, monitor.top, std::max(monitor.top, monitor.top + monitor.height - size.height));
+    return {x, y};
+}
+
+Rect ReadRect(Point pointer) { return {pointer.x - kRadius, pointer.y - kRadius, kSpan, kSpan}; }
+
+Text HtmlCode(Colour colour) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    Text code = u"#";
+    for (int shift : {0, 8, 16}) {
+        const int v = (colour >> shift) & 0xFF;
+        code += kHex[v >> 4];
+        code += kHex[v & 15];
+    }
+    return code;
+}
+
+Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
+    const int step = shift ? 10 : 1;
+    Point to = pointer;
+    switch (key) {
+        case Key::Left: to.x -= step; break;
+        case Key::Right: to.x += step; break;
+        case Key::Up: to.y -= step; break;
+        case Key::Down: to.y += step; break;
+        case Key::Enter: return {Step::Kind::Take};
+        case Key::Escape: return {Step::Kind::Cancel};
+        case Key::Other: return {};
+    }
+    to.x = std::clamp(to.x, desktop_.left, desktop_.left + desktop_.width - 1);
+    to.y = std::clamp(to.y, desktop_.top, desktop_.top + desktop_.height - 1);
+    if (to == pointer) return {};
+    return {Step::Kind::Warp, to};
+}
+
+Step Session::ButtonPressed(Button button) const {
+    if (button == Button::Right) return {Step::Kind::Cancel};
+    if (button == Button::Left && start_ == PickStart::Menu) return {Step::Kind::Take};
+    return {};
+}
+
+Step Session::ButtonReleased(Button button) const {
+    if (button == Button::Left && start_ == PickStart::ButtonHeld) return {Step::Kind::Take};
+    return {};
+}
+
+Rect BoundingBox(std::span<const Rect> monitors) {
+    if (monitors.empty()) return {};
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+    for (const Rect& m : monitors) {
+        l = std::min(l, m.left);
+        t = std::min(t, m.top);
+        r = std::max(r, m.left + m.width);
+        b = std::max(b, m.top + m.height);
+    }
+    return {l, t, r - l, b - t};
+}
+
+Rect MonitorAt(std::span<const Rect> monitors, Point p) {
+    if (monitors.empty()) return {};
+    long best = LONG_MAX;
+    Rect nearest = monitors.front();
+    for (const Rect& m : monitors) {
+        if (m.contains(p)) return m;
+        const long dx = std::max({m.left - p.x, 0, p.x - (m.left + m.width - 1)});
+        const long dy = std::max({m.top - p.y, 0, p.y - (m.top + m.height - 1)});
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = m;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace prt::forms::eyedropper

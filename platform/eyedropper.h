@@ -1,0 +1,93 @@
+// The eyedropper's mode, shared by the toolkits that carry it: how the
+// user's keys and buttons steer a pick, where the magnifier stands, and what
+// it shows. Each backend feeds its window system's events in, reads the few
+// pixels around the pointer, and draws what Magnifier() describes.
+// All coordinates are device pixels of the whole desktop.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/forms.h"
+
+namespace prt::forms::eyedropper {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(Point p) const { return p.x >= left && p.y >= top && p.x < left + width && p.y < top + height; }
+    bool operator==(const Rect&) const = default;
+};
+
+// The magnifier shows kSpan x kSpan screen pixels around the pointer, each
+// kZoom x kZoom of its own pixels at 100 % (times the scale at more), with
+// the code of the centre pixel under them.
+inline constexpr int kRadius = 5;
+inline constexpr int kSpan = 2 * kRadius + 1;
+inline constexpr int kZoom = 8;
+// How far from the pointer the magnifier stands, in magnifier units: well
+// beyond the pixels it reads, so it never shows itself.
+inline constexpr int kGap = 20;
+
+// The magnifier's size at `scale` (1, 2, ...): the enlarged pixels and the
+// line of text under them.
+struct MagnifierSize {
+    int width;
+    int height;
+    int textHeight;
+};
+MagnifierSize MagnifierSizeAt(double scale);
+
+// Where the magnifier's top-left stands for `pointer`: below right of it,
+// flipped to the left or above where it would leave `monitor` (the monitor
+// under the pointer), and kept inside it.
+Point MagnifierPlace(Point pointer, Rect monitor, MagnifierSize size);
+
+// The rectangle of screen pixels the magnifier shows around `pointer`.
+Rect ReadRect(Point pointer);
+
+// "#RRGGBB" of a colour in the forms layer's R + 256*G + 65536*B.
+Text HtmlCode(Colour colour);
+
+enum class Key : std::uint8_t { Left, Right, Up, Down, Enter, Escape, Other };
+enum class Button : std::uint8_t { Left, Right, Other };
+
+// What a backend does after feeding an event in.
+struct Step {
+    enum class Kind : std::uint8_t { None, Warp, Take, Cancel };
+    Kind kind = Kind::None;
+    Point to;  // Warp: the pointer's new place
+};
+
+// One pick from start to end. A pick from a menu waits for a click (the
+// press of the left button takes the pixel, so the release reaches nobody)
+// or Enter; one begun with the left button held takes the pixel where that
+// button is released. Esc and the right button cancel either.
+class Session {
+public:
+    Session(PickStart start, Rect desktop) : start_(start), desktop_(desktop) {}
+
+    Step KeyPressed(Key key, bool shift, Point pointer) const;
+    Step ButtonPressed(Button button) const;
+    Step ButtonReleased(Button button) const;
+
+private:
+    PickStart start_;
+    Rect desktop_;
+};
+
+// The desktop's bounding box over every monitor.
+Rect BoundingBox(std::span<const Rect> monitors);
+// The monitor holding `p`, or the nearest one.
+Rect MonitorAt(std::span<const Rect> monitors, Point p);
+
+}  // namespace prt::forms::eyedropper

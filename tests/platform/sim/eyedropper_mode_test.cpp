@@ -1,0 +1,90 @@
+// The eyedropper's shared mode: the magnifier keeps off every edge of the
+// monitor under the pointer and off the pixels it reads, and keys and
+// buttons end a pick the right way for each way in.
+#include <gtest/gtest.h>
+
+#include "platform/eyedropper.h"
+
+namespace prt::forms::eyedropper {
+namespace {
+
+constexpr Rect kMonitors[] = {{0, 0, 1024, 768}, {1024, -200, 800, 600}};  // the second higher and smaller
+
+bool Overlaps(Rect a, Rect b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+TEST(EyedropperMode, TheMagnifierStaysWhollyOnTheMonitorUnderThePointerAndOffItsPixels) {
+    for (double scale : {1.0, 2.0}) {
+        const MagnifierSize size = MagnifierSizeAt(scale);
+        const Point pointers[] = {{500, 400}, {1023, 767}, {0, 0}, {1010, 5}, {3, 760},
+                                  {1024, -200}, {1823, 399}, {1500, -200}};
+        for (Point p : pointers) {
+            SCOPED_TRACE(::testing::Message() << "scale " << scale << " at " << p.x << "," << p.y);
+            const Rect monitor = MonitorAt(kMonitors, p);
+            ASSERT_TRUE(monitor.contains(p));
+            const Point at = MagnifierPlace(p, monitor, size);
+            const Rect shown{at.x, at.y, size.width, size.height};
+            EXPECT_TRUE(monitor.contains({shown.left, shown.top}));
+            EXPECT_TRUE(monitor.contains({shown.left + shown.width - 1, shown.top + shown.height - 1}));
+            EXPECT_FALSE(Overlaps(shown, ReadRect(p))) << "it would show itself";
+        }
+    }
+    // Room to the right and below: it stands there, the pointer's gap away.
+    EXPECT_EQ(MagnifierPlace({100, 100}, kMonitors[0], MagnifierSizeAt(1)), (Point{100 + kGap, 100 + kGap}));
+}
+
+TEST(EyedropperMode, AMonitorGapIsAnsweredByTheNearestMonitor) {
+    EXPECT_EQ(MonitorAt(kMonitors, {1500, 700}), kMonitors[1]);  // below the smaller one
+    EXPECT_EQ(MonitorAt(kMonitors, {-5, 10}), kMonitors[0]);
+    EXPECT_EQ(BoundingBox(kMonitors), (Rect{0, -200, 1824, 968}));
+}
+
+TEST(EyedropperMode, ArrowsNudgeByOneOrTenAndStopAtTheDesktopsEdge) {
+    const Session s(PickStart::Menu, BoundingBox(kMonitors));
+    struct Case {
+        Key key;
+        bool shift;
+        Point from;
+        Step::Kind kind;
+        Point to;
+    };
+    const Case cases[] = {
+        {Key::Left, false, {50, 50}, Step::Kind::Warp, {49, 50}},
+        {Key::Right, true, {50, 50}, Step::Kind::Warp, {60, 50}},
+        {Key::Up, false, {50, 50}, Step::Kind::Warp, {50, 49}},
+        {Key::Down, true, {50, 50}, Step::Kind::Warp, {50, 60}},
+        {Key::Left, true, {4, 50}, Step::Kind::Warp, {0, 50}},
+        {Key::Left, false, {0, 50}, Step::Kind::None, {}},
+        {Key::Up, true, {1500, -195}, Step::Kind::Warp, {1500, -200}},
+        {Key::Right, false, {1823, 0}, Step::Kind::None, {}},
+        {Key::Enter, false, {5, 5}, Step::Kind::Take, {}},
+        {Key::Escape, false, {5, 5}, Step::Kind::Cancel, {}},
+        {Key::Other, true, {5, 5}, Step::Kind::None, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.key) << " from " << c.from.x << "," << c.from.y);
+        const Step step = s.KeyPressed(c.key, c.shift, c.from);
+        EXPECT_EQ(step.kind, c.kind);
+        if (c.kind == Step::Kind::Warp) EXPECT_EQ(step.to, c.to);
+    }
+}
+
+TEST(EyedropperMode, TheMenuPickTakesAtThePressTheHeldPickAtTheRelease) {
+    const Session menu(PickStart::Menu, kMonitors[0]);
+    const Session held(PickStart::ButtonHeld, kMonitors[0]);
+    EXPECT_EQ(menu.ButtonPressed(Button::Left).kind, Step::Kind::Take);
+    EXPECT_EQ(menu.ButtonReleased(Button::Left).kind, Step::Kind::None);
+    EXPECT_EQ(held.ButtonPressed(Button::Left).kind, Step::Kind::None);
+    EXPECT_EQ(held.ButtonReleased(Button::Left).kind, Step::Kind::Take);
+    for (const Session* s : {&menu, &held}) {
+        EXPECT_EQ(s->ButtonPressed(Button::Right).kind, Step::Kind::Cancel);
+        EXPECT_EQ(s->ButtonPressed(Button::Other).kind, Step::Kind::None);
+    }
+    EXPECT_EQ(HtmlCode(0x563412), u"#123456");
+    EXPECT_EQ(HtmlCode(0xFF00A0), u"#A000FF");
+}
+
+}  // namespace
+}  // namespace prt::forms::eyedropper

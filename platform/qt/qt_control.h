@@ -52,6 +52,7 @@ public:
     void notifyGotFocus() { if (live_) raiseGotFocus(); }
     void notifyLostFocus() { if (live_) raiseLostFocus(); }
     void notifyClick() { if (live_) raiseClick(); }
+    void notifyMouseDown() { if (live_) raiseMouseDown(); }
     void notifyChange() { if (live_) raiseChange(); }
     void retire() { live_ = false; }
     bool live() const { return live_; }

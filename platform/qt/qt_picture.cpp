@@ -28,6 +28,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;
         QFrame::mousePressEvent(event);
+        // The eyedropper runs from here while the button is held; its
+        // release ends the pick, so no click follows it.
+        if (pressed_ && isEnabled()) {
+            control_.notifyMouseDown();
+            pressed_ = false;
+        }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());

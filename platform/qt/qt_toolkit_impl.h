@@ -99,6 +99,7 @@ public:
     forms::Text ProgramFolder() override;
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override;
+    forms::ScreenPick PickScreenColour(forms::PickStart start) override;  // qt_eyedropper.cpp
 
     // The desktop session is ending (N15): from the session manager, a
     // termination signal, or the test driver.

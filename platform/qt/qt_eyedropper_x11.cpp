@@ -319,6 +319,10 @@ private:
         clock.start();
         constexpr std::uint16_t kPointerEvents =
             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+        // A pick begun with the button held inherits the press's own grab,
+        // an XInput 2 one that Qt asked for; released first, so that the
+        // release comes to this grab as a core event.
+        xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
         bool pointer = false, keyboard = false;
         while (clock.elapsed() < 1000) {
             if (!pointer) {

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# End-to-end: colours taken from the screen. The root window is painted one
+# colour and a test window shows known pixels (pattern_window: the pixel
+# (dx, dy) from its corner is R = 0x40 + dx, G = 0x80 + dy, B = 0x20); the
+# program picks through its menu entry and through the drag from the
+# preview, the arrow keys nudge onto neighbouring pixels, Esc and the right
+# button change nothing, and at 200 % the pixel is still the one under the
+# pointer. Every result is read through the copy commands.
+# Usage (on a display with a window manager, see scripts/with-display.sh):
+#   eyedropper.sh PATTERN_WINDOW PROGRAM [RUNNER...]
+#   e.g. eyedropper.sh build/tests/e2e/pattern_window build/PRTintwise
+#   or   eyedropper.sh .../pattern_window PRTintwise.exe wine
+# SCALED_ENV names the environment of the 200 % run (default the Qt one).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x11_driver.sh
+. "$here/x11_driver.sh"
+
+pattern=$(readlink -f "$1")
+program=$(readlink -f "$2")
+shift 2
+runner=("$@")
+SCALED_ENV=${SCALED_ENV:-QT_SCALE_FACTOR=2}
+
+E2E_WORK=$(mktemp -d)
+folder="$E2E_WORK/PRTintwise folder"
+mkdir "$folder"
+cp "$program" "$folder/"
+exe="$folder/$(basename "$program")"
+MAIN='^PRTintwise for Windows   Version 1\.00$'
+pids=()
+finish() {
+  local rc=$?
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
+}
+trap finish EXIT
+
+ROOT_COLOUR='#3C5A78'
+PX=1100 PY=800
+xsetroot -solid "$ROOT_COLOUR"
+"$pattern" $PX $PY &
+pids+=("$!")
+
+pattern_html() { printf '#%02X%02X20' $((0x40 + $1)) $((0x80 + $2)); }
+pattern_rgb() { printf 'RGB(%d, %d, 32)' $((0x40 + $1)) $((0x80 + $2)); }
+
+start_program() {  # [VAR=value...]
+  (cd "$E2E_WORK" && exec env "$@" "${runner[@]}" "$exe") >>"$E2E_WORK/program.log" 2>&1 &
+  pids+=("$!")
+  program_pid=$!
+  main=$(wait_window "$MAIN")
+  activate "$main"
+}
+
+# R is shared by two entries of the drop-down: the first is highlighted, Enter runs it.
+copy_html() { clipboard_mark; keys alt+c h; expect_clipboard "$1" "$2 (HTML)"; }
+copy_rgb() { clipboard_mark; keys alt+c r Return; expect_clipboard "$1" "$2 (RGB)"; }
+
+# The pick has begun once it holds the pointer: a grab of our own is then
+# refused (AlreadyGrabbed).
+pointer_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
+                           ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+status = x.XGrabPointer(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
+x.XUngrabPointer(ctypes.c_void_p(d), ctypes.c_ulong(0))
+x.XCloseDisplay(ctypes.c_void_p(d))
+sys.exit(0 if status == 1 else 1)
+PY
+}
+wait_pick() {  # what
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until pointer_grabbed; do
+    [ $SECONDS -lt $deadline ] || die "$1: the pick never took the pointer"
+    sleep 0.05
+  done
+}
+wait_pick_end() {  # what
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while pointer_grabbed; do
+    [ $SECONDS -lt $deadline ] || die "$1: the pick never ended"
+    sleep 0.05
+  done
+}
+pick_from_menu() { keys alt+i p; wait_pick "$1"; }
+
+# The preview's rectangle, found by a colour no other part of the window shows.
+preview_centre() {  # colour
+  local shot="$E2E_WORK/preview.png" X Y WIDTH HEIGHT SCREEN WINDOW geo
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  import -window root "$shot"
+  geo=$(convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -alpha off -fill black +opaque "$1" \
+        -fill white -opaque "$1" -trim -format '%w %h %X %Y' info:)
+  read -r w h ox oy <<<"$geo"
+  [ "$w" -gt 20 ] && [ "$h" -gt 20 ] || die "no preview of $1 found"
+  echo "$((X + ${ox#+} + w / 2)) $((Y + ${oy#+} + h / 2))"
+}
+
+# --- 100 % ---------------------------------------------------------------------
+start_program
+
+# Through the menu, onto the bare desktop, taken by a click.
+pick_from_menu "menu pick on the desktop"
+xdotool mousemove 700 150 click 1
+wait_pick_end "menu pick on the desktop"
+copy_rgb "RGB(60, 90, 120)" "a click on the desktop"
+copy_html "$ROOT_COLOUR" "a click on the desktop"
+
+# Onto the pattern, nudged by the arrows, taken by Enter and by a click.
+pick_from_menu "nudged pick"
+xdotool mousemove $((PX + 10)) $((PY + 20))
+keys Right shift+Down Left Left Up Return
+wait_pick_end "nudged pick"
+copy_html "$(pattern_html 9 29)" "nudged by one and ten pixels, Enter"
+copy_rgb "$(pattern_rgb 9 29)" "nudged by one and ten pixels, Enter"
+pick_from_menu "nudged click"
+xdotool mousemove $((PX + 30)) $((PY + 40))
+keys shift+Right Down
+xdotool click 1
+wait_pick_end "nudged click"
+copy_html "$(pattern_html 40 41)" "nudged, then a click"
+
+# A half-typed code stays yellow and as typed through a cancelled pick that
+# lasts longer than the window system's deactivation delay: the window's
+# focus never moved.
+keys Tab Tab Tab
+type_text "#12"
+pick_from_menu "Esc"
+xdotool mousemove $((PX + 3)) $((PY + 3))
+sleep 0.6
+keys Escape
+wait_pick_end "Esc"
+copy_html "#12" "Esc changed nothing"
+pick_from_menu "right button"
+xdotool mousemove $((PX + 4)) $((PY + 4))
+sleep 0.6
+xdotool click 3
+wait_pick_end "right button"
+copy_html "#12" "the right button changed nothing"
+copy_rgb "$(pattern_rgb 40 41)" "the boxes kept the last pick"
+
+# The drag from the preview: pressed there, released over the pattern.
+keys BackSpace BackSpace BackSpace
+type_text "#010203"
+read -r cx cy <<<"$(preview_centre '#010203')"
+xdotool mousemove "$cx" "$cy" mousedown 1
+wait_pick "drag from the preview"
+for step in 1 2 3 4; do
+  xdotool mousemove $((cx + (PX + 5 - cx) * step / 4)) $((cy + (PY + 7 - cy) * step / 4))
+done
+xdotool mouseup 1
+wait_pick_end "drag from the preview"
+copy_rgb "$(pattern_rgb 5 7)" "dragged from the preview"
+copy_html "$(pattern_html 5 7)" "dragged from the preview"
+
+kill "$program_pid"
+wait_exit "$program_pid"
+
+# --- 200 % ---------------------------------------------------------------------
+# The window system's own pixels still: the pattern is drawn unscaled. A
+# fresh folder, so that the larger window starts centred on the screen.
+mkdir "$E2E_WORK/scaled"
+cp "$program" "$E2E_WORK/scaled/"
+exe="$E2E_WORK/scaled/$(basename "$program")"
+# shellcheck disable=SC2086
+start_program $SCALED_ENV
+pick_from_menu "200 %"
+xdotool mousemove $((PX + 20)) $((PY + 33))
+keys Right Return
+wait_pick_end "200 %"
+copy_html "$(pattern_html 21 33)" "at 200 %, nudged by one device pixel"
+read -r cx cy <<<"$(preview_centre "$(pattern_html 21 33)")"
+xdotool mousemove "$cx" "$cy" mousedown 1
+wait_pick "drag at 200 %"
+xdotool mousemove 600 300 mousemove $((PX + 62)) $((PY + 1))
+xdotool mouseup 1
+wait_pick_end "drag at 200 %"
+copy_html "$(pattern_html 62 1)" "dragged at 200 %"
+echo "eyedropper story: all passed"

@@ -46,8 +46,8 @@ Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
         case Key::Right: to.x += step; break;
         case Key::Up: to.y -= step; break;
         case Key::Down: to.y += step; break;
-        case Key::Enter: return {Step::Kind::Take};
-        case Key::Escape: return {Step::Kind::Cancel};
+        case Key::Enter: return {Step::Kind::Take, {}};
+        case Key::Escape: return {Step::Kind::Cancel, {}};
         case Key::Other: return {};
     }
     to.x = std::clamp(to.x, desktop_.left, desktop_.left + desktop_.width - 1);
@@ -57,14 +57,42 @@ Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
 }
 
 Step Session::ButtonPressed(Button button) const {
-    if (button == Button::Right) return {Step::Kind::Cancel};
-    if (button == Button::Left && start_ == PickStart::Menu) return {Step::Kind::Take};
+    if (button == Button::Right) return {Step::Kind::Cancel, {}};
+    if (button == Button::Left && start_ == PickStart::Menu) return {Step::Kind::Take, {}};
     return {};
 }
 
 Step Session::ButtonReleased(Button button) const {
-    if (button == Button::Left && start_ == PickStart::ButtonHeld) return {Step::Kind::Take};
+    if (button == Button::Left && start_ == PickStart::ButtonHeld) return {Step::Kind::Take, {}};
     return {};
+}
+
+Dropper DropperCursor(int unit) {
+    unit = std::max(1, unit);
+    const int n = 32 * unit;
+    struct Stroke {
+        double x0, y0, x1, y1, half;
+    };
+    // Tip and glass tube, the collar, the bulb.
+    static constexpr Stroke kStrokes[] = {{2.5, 29.5, 19, 13, 1.6}, {16, 10, 22, 16, 1.7}, {20, 12, 26.5, 5.5, 4.2}};
+    auto distance = [](double px, double py) {
+        double best = 1e9;
+        for (const Stroke& s : kStrokes) {
+            const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+            const double t = std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            const double ex = px - (s.x0 + t * dx), ey = py - (s.y0 + t * dy);
+            best = std::min(best, std::sqrt(ex * ex + ey * ey) - s.half);
+        }
+        return best;
+    };
+    Dropper d{n, {2 * unit, 29 * unit}, std::vector<std::uint8_t>(static_cast<std::size_t>(n * n))};
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const double at = distance((x + 0.5) / unit, (y + 0.5) / unit);
+            d.pixels[static_cast<std::size_t>(y * n + x)] = at <= 0 ? 2 : at <= 1.2 ? 1 : 0;
+        }
+    }
+    return d;
 }
 
 Rect BoundingBox(std::span<const Rect> monitors) {

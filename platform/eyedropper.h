@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/forms.h"
 
@@ -84,6 +85,15 @@ private:
     PickStart start_;
     Rect desktop_;
 };
+
+// The dropper cursor, `unit` times 32 pixels square: for each pixel, row by
+// row, 2 where it is black ink, 1 on its white rim, 0 outside.
+struct Dropper {
+    int side;
+    Point hotSpot;  // the tip, bottom left
+    std::vector<std::uint8_t> pixels;
+};
+Dropper DropperCursor(int unit);
 
 // The desktop's bounding box over every monitor.
 Rect BoundingBox(std::span<const Rect> monitors);

@@ -115,36 +115,21 @@ private:
     PixelFormat format_;
 };
 
-// The dropper: its tip, the hot spot, at the bottom left; black with a
-// white rim, `unit` times 32 pixels square.
+// The dropper as an X cursor: black ink, white rim.
 xcb_cursor_t MakeDropperCursor(xcb_connection_t* c, xcb_window_t root, int unit) {
-    const int n = 32 * unit;
-    struct Stroke {
-        double x0, y0, x1, y1, half;
-    };
-    // Tip and glass tube, the collar, the bulb.
-    const Stroke strokes[] = {{2.5, 29.5, 19, 13, 1.6}, {16, 10, 22, 16, 1.7}, {20, 12, 26.5, 5.5, 4.2}};
-    auto distance = [&](double px, double py) {
-        double best = 1e9;
-        for (const Stroke& s : strokes) {
-            const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-            const double t = std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-            const double ex = px - (s.x0 + t * dx), ey = py - (s.y0 + t * dy);
-            best = std::min(best, std::sqrt(ex * ex + ey * ey) - s.half);
-        }
-        return best;
-    };
+    const ed::Dropper dropper = ed::DropperCursor(unit);
+    const int n = dropper.side;
     const xcb_setup_t* setup = xcb_get_setup(c);
     const bool lsb = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
     const int rowBytes = n / 8;
     std::vector<std::uint8_t> source(static_cast<std::size_t>(rowBytes * n)), mask(source.size());
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            const double d = distance((x + 0.5) / unit, (y + 0.5) / unit);
+            const int d = dropper.pixels[static_cast<std::size_t>(y * n + x)];
             const std::size_t byte = static_cast<std::size_t>(y * rowBytes + x / 8);
             const std::uint8_t bit = static_cast<std::uint8_t>(lsb ? 1u << (x % 8) : 0x80u >> (x % 8));
-            if (d <= 0) source[byte] |= bit;
-            if (d <= 1.2) mask[byte] |= bit;
+            if (d == 2) source[byte] |= bit;
+            if (d >= 1) mask[byte] |= bit;
         }
     }
     auto bitmap = [&](const std::vector<std::uint8_t>& bits) {
@@ -159,8 +144,8 @@ xcb_cursor_t MakeDropperCursor(xcb_connection_t* c, xcb_window_t root, int unit)
     };
     const xcb_pixmap_t src = bitmap(source), msk = bitmap(mask);
     const xcb_cursor_t cursor = xcb_generate_id(c);
-    xcb_create_cursor(c, cursor, src, msk, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, static_cast<std::uint16_t>(2 * unit),
-                      static_cast<std::uint16_t>(29 * unit));
+    xcb_create_cursor(c, cursor, src, msk, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF,
+                      static_cast<std::uint16_t>(dropper.hotSpot.x), static_cast<std::uint16_t>(dropper.hotSpot.y));
     xcb_free_pixmap(c, src);
     xcb_free_pixmap(c, msk);
     return cursor;

@@ -216,6 +216,7 @@ public:
     forms::Text ProgramFolder() override;
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override;
+    forms::ScreenPick PickScreenColour(forms::PickStart start) override;  // win32_eyedropper.cpp
 
     // WM_ENDSESSION (N15): the save runs before the message returns, since
     // the system may end the process at any moment after that.

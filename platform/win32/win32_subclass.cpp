@@ -110,6 +110,12 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (TakesFocus() && GetFocus() != hwnd_) SetFocus(hwnd_);
             pressed_ = true;
             SetCapture(hwnd_);
+            // The eyedropper runs from here while the button is held; it
+            // takes the capture and the release, so no click follows.
+            if (!Quiet()) {
+                pressed_ = false;
+                raiseMouseDown();
+            }
             return 0;
         case WM_LBUTTONUP: {
             if (!pressed_) return 0;

@@ -1,0 +1,319 @@
+// The eyedropper on Windows. The mouse is captured by a window of ours and
+// the pick runs its own message loop, taking the keys and the buttons out
+// before any window sees them, so the program's windows get no
+// notification meanwhile (N16). A pick from the menu also covers the
+// virtual screen with a top-most, all but transparent window, so that its
+// click reaches no other program; a pick with the button held already has
+// the mouse. The pixels are read through the screen's device context, in
+// device pixels (the program is aware of each monitor's scale).
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/eyedropper.h"
+#include "platform/win32/win32_internal.h"
+
+namespace prt::win32 {
+namespace ed = forms::eyedropper;
+using forms::ScreenPick;
+
+namespace {
+
+constexpr wchar_t kCoverClass[] = L"PRTintwiseEyedropperCover";
+constexpr wchar_t kMagnifierClass[] = L"PRTintwiseEyedropperMagnifier";
+
+struct MagnifierState {
+    forms::Colour pixels[ed::kSpan * ed::kSpan] = {};
+    int unit = 1;
+};
+
+ed::Point CursorAt() {
+    POINT p{};
+    GetCursorPos(&p);
+    return {p.x, p.y};
+}
+
+// The pixels of `r`, row by row, from the screen's device context.
+std::vector<forms::Colour> ReadScreen(ed::Rect r) {
+    std::vector<forms::Colour> out(static_cast<std::size_t>(r.width * r.height), 0);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = r.width;
+    info.bmiHeader.biHeight = -r.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib && bits) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, r.width, r.height, screen, r.left, r.top, SRCCOPY);
+        GdiFlush();
+        const auto* p = static_cast<const std::uint8_t*>(bits);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = p[4 * i + 2] | p[4 * i + 1] << 8 | p[4 * i] << 16;
+        SelectObject(memory, old);
+    }
+    if (dib) DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM list) {
+    reinterpret_cast<std::vector<ed::Rect>*>(list)->push_back(
+        {r->left, r->top, r->right - r->left, r->bottom - r->top});
+    return TRUE;
+}
+
+std::vector<ed::Rect> Monitors() {
+    std::vector<ed::Rect> list;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
+    if (list.empty()) list.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    return list;
+}
+
+int UnitAt(ed::Point p) {
+    HMONITOR monitor = MonitorFromPoint({p.x, p.y}, MONITOR_DEFAULTTONEAREST);
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(nullptr, dc);
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+        if (auto fn = reinterpret_cast<GetDpiForMonitorFn>(
+                reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))) {
+            UINT x = 0, y = 0;
+            if (fn(monitor, 0, &x, &y) == S_OK && x > 0) dpi = static_cast<int>(x);
+        }
+    }
+    return std::max(1, (dpi + 48) / 96);
+}
+
+HCURSOR DropperCursor(int unit) {
+    const ed::Dropper d = ed::DropperCursor(unit);
+    const int rowBytes = (d.side + 15) / 16 * 2;
+    std::vector<BYTE> andPlane(static_cast<std::size_t>(rowBytes * d.side), 0xFF), xorPlane(andPlane.size(), 0);
+    for (int y = 0; y < d.side; ++y) {
+        for (int x = 0; x < d.side; ++x) {
+            const int v = d.pixels[static_cast<std::size_t>(y * d.side + x)];
+            const std::size_t byte = static_cast<std::size_t>(y * rowBytes + x / 8);
+            const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
+            if (v >= 1) andPlane[byte] &= static_cast<BYTE>(~bit);  // drawn: black ink or white rim
+            if (v == 1) xorPlane[byte] |= bit;
+        }
+    }
+    return CreateCursor(ModuleInstance(), d.hotSpot.x, d.hotSpot.y, d.side, d.side, andPlane.data(),
+                        xorPlane.data());
+}
+
+LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<MagnifierState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (state) {
+            const int u = state->unit, cell = ed::kZoom * u;
+            const ed::MagnifierSize size = ed::MagnifierSizeAt(u);
+            for (int row = 0; row < ed::kSpan; ++row) {
+                for (int col = 0; col < ed::kSpan; ++col) {
+                    const forms::Colour c = state->pixels[row * ed::kSpan + col];
+                    HBRUSH brush = CreateSolidBrush(RGB(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+                    RECT r{col * cell, row * cell, (col + 1) * cell, (row + 1) * cell};
+                    FillRect(dc, &r, brush);
+                    DeleteObject(brush);
+                }
+            }
+            const int at = ed::kRadius * cell;
+            RECT outer{at - 2 * u, at - 2 * u, at + cell + 2 * u, at + cell + 2 * u};
+            FrameRect(dc, &outer, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            RECT inner{at - u, at - u, at + cell + u, at + cell + u};
+            FrameRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            RECT text{0, size.width, size.width, size.height};
+            FillRect(dc, &text, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            const forms::Text code = ed::HtmlCode(state->pixels[ed::kRadius * ed::kSpan + ed::kRadius]);
+            HFONT font = GothicFont(9, false, 96 * u);
+            HGDIOBJ old = SelectObject(dc, font);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            DrawTextW(dc, reinterpret_cast<LPCWSTR>(code.c_str()), static_cast<int>(code.size()), &text,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            SelectObject(dc, old);
+            RECT all{0, 0, size.width, size.height};
+            FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK CoverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void RegisterClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    WNDCLASSW cls{};
+    cls.hInstance = ModuleInstance();
+    cls.lpfnWndProc = CoverProc;
+    cls.lpszClassName = kCoverClass;
+    cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RegisterClassW(&cls);
+    cls.lpfnWndProc = MagnifierProc;
+    cls.lpszClassName = kMagnifierClass;
+    cls.hbrBackground = nullptr;
+    RegisterClassW(&cls);
+}
+
+ed::Key KeyOf(WPARAM vk) {
+    switch (vk) {
+    case VK_LEFT: return ed::Key::Left;
+    case VK_RIGHT: return ed::Key::Right;
+    case VK_UP: return ed::Key::Up;
+    case VK_DOWN: return ed::Key::Down;
+    case VK_RETURN: return ed::Key::Enter;
+    case VK_ESCAPE: return ed::Key::Escape;
+    default: return ed::Key::Other;
+    }
+}
+
+bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+
+// Whether the cover can stand over the screen unseen. On Windows a layered
+// window at alpha 1 is invisible and, being layered, left out of what a
+// BitBlt without CAPTUREBLT reads. Wine without a compositing window manager
+// draws it opaque, hiding the desktop from the user and from the read; there
+// the pick goes without it (the magnifier follows the pointer by polling, and
+// a menu pick is taken with Enter).
+bool CoverIsSeeThrough() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+}
+
+}  // namespace
+
+ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
+    if (ended_) return {ScreenPick::Outcome::Cancelled};
+    RegisterClasses();
+    const std::vector<ed::Rect> monitors = Monitors();
+    const ed::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const ed::Session session(start, desktop);
+
+    // The capture's owner: the cover for a menu pick, an unshown one else.
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, kCoverClass,
+                                 L"", WS_POPUP, desktop.left, desktop.top, desktop.width, desktop.height, nullptr,
+                                 nullptr, ModuleInstance(), nullptr);
+    SetLayeredWindowAttributes(cover, 0, 1, LWA_ALPHA);
+    if (start == forms::PickStart::Menu && CoverIsSeeThrough()) ShowWindow(cover, SW_SHOWNOACTIVATE);
+    MagnifierState state;
+    HWND magnifier = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT,
+                                     kMagnifierClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance(),
+                                     nullptr);
+    SetWindowLongPtrW(magnifier, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    HCURSOR cursor = DropperCursor(UnitAt(CursorAt()));
+    HCURSOR before = SetCursor(cursor);
+    SetCapture(cover);
+
+    auto show = [&](ed::Point p) {
+        const std::vector<forms::Colour> pixels = ReadScreen(ed::ReadRect(p));
+        std::copy(pixels.begin(), pixels.end(), state.pixels);
+        state.unit = UnitAt(p);
+        const ed::MagnifierSize size = ed::MagnifierSizeAt(state.unit);
+        const ed::Point at = ed::MagnifierPlace(p, ed::MonitorAt(monitors, p), size);
+        SetWindowPos(magnifier, HWND_TOPMOST, at.x, at.y, size.width, size.height,
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        InvalidateRect(magnifier, nullptr, FALSE);
+        UpdateWindow(magnifier);
+    };
+    ed::Point shown = CursorAt();
+    show(shown);
+    // Moves over windows that send the capture nothing still move the
+    // magnifier.
+    SetTimer(cover, 1, 10, nullptr);
+
+    ScreenPick result{ScreenPick::Outcome::Cancelled};
+    bool done = false, awaitRelease = false;
+    auto apply = [&](ed::Step step, ed::Point at) {
+        switch (step.kind) {
+        case ed::Step::Kind::None: return;
+        case ed::Step::Kind::Warp:
+            SetCursorPos(step.to.x, step.to.y);
+            show(step.to);
+            return;
+        case ed::Step::Kind::Take:
+            result = {ScreenPick::Outcome::Taken, ReadScreen({at.x, at.y, 1, 1}).front()};
+            [[fallthrough]];
+        case ed::Step::Kind::Cancel:
+            done = true;
+            // A pick ended by a press keeps the mouse until its release.
+            awaitRelease = (GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000;
+            return;
+        }
+    };
+    MSG msg;
+    while (!ended_ && (!done || awaitRelease)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0) break;
+        if (IsKeyMessage(msg.message)) {
+            if (msg.message == WM_KEYDOWN && !done) {
+                const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+                const ed::Point at = CursorAt();
+                apply(session.KeyPressed(KeyOf(msg.wParam), shift, at), at);
+            }
+            continue;
+        }
+        if (IsMouseMessage(msg.message)) {
+            const ed::Point at = CursorAt();
+            if (done) {
+                if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) {
+                    awaitRelease = (GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000;
+                }
+                continue;
+            }
+            switch (msg.message) {
+            case WM_MOUSEMOVE:
+                shown = at;
+                show(at);
+                break;
+            case WM_LBUTTONDOWN: apply(session.ButtonPressed(ed::Button::Left), at); break;
+            case WM_RBUTTONDOWN: apply(session.ButtonPressed(ed::Button::Right), at); break;
+            case WM_LBUTTONUP: apply(session.ButtonReleased(ed::Button::Left), at); break;
+            default: break;
+            }
+            continue;
+        }
+        if (msg.hwnd == cover && msg.message == WM_TIMER) {
+            if (const ed::Point at = CursorAt(); !done && !(at == shown)) {
+                shown = at;
+                show(at);
+            }
+            continue;
+        }
+        DispatchOne(msg);
+        // Another program took the mouse: the pick ends as cancelled.
+        if (!done && GetCapture() != cover) break;
+    }
+    ReleaseCapture();
+    SetCursor(before);
+    DestroyWindow(magnifier);
+    DestroyWindow(cover);
+    DestroyCursor(cursor);
+    return ended_ ? ScreenPick{ScreenPick::Outcome::Cancelled} : result;
+}
+
+}  // namespace prt::win32

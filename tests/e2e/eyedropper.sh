@@ -9,7 +9,7 @@
 # Usage (on a display with a window manager, see scripts/with-display.sh):
 #   eyedropper.sh PATTERN_WINDOW PROGRAM [RUNNER...]
 #   e.g. eyedropper.sh build/tests/e2e/pattern_window build/PRTintwise
-#   or   eyedropper.sh .../pattern_window PRTintwise.exe wine
+#   or   eyedropper.sh tests/e2e/pattern_window.cpp PRTintwise.exe wine (built here)
 # SCALED_ENV names the environment of the 200 % run (default the Qt one).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,8 +21,18 @@ program=$(readlink -f "$2")
 shift 2
 runner=("$@")
 SCALED_ENV=${SCALED_ENV:-QT_SCALE_FACTOR=2}
+# Under Wine a menu pick over windows that are not Wine's hears no click
+# (the program's see-through cover would be drawn opaque there): those picks
+# are taken with Enter, and the 200 % run is left to the Linux program.
+WINE_STORY=0
+[ "${runner[0]:-}" = wine ] && WINE_STORY=1
 
 E2E_WORK=$(mktemp -d)
+# A cross build has no X client of its own: the test window is built here.
+if [ "${pattern%.cpp}" != "$pattern" ]; then
+  c++ -O1 -o "$E2E_WORK/pattern_window" "$pattern" -lxcb || die "cannot build $pattern"
+  pattern="$E2E_WORK/pattern_window"
+fi
 folder="$E2E_WORK/PRTintwise folder"
 mkdir "$folder"
 cp "$program" "$folder/"
@@ -75,16 +85,25 @@ x.XCloseDisplay(ctypes.c_void_p(d))
 sys.exit(0 if status == 1 else 1)
 PY
 }
+# The magnifier: a mapped top-level of its size (88 x 106 at 100 %).
+magnifier_shown() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -E ' (88x106|176x212)\+' | grep -oE '^ *0x[0-9a-f]+'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
+# Under Wine a menu pick holds no X grab: the magnifier tells it is on.
 wait_pick() {  # what
   local deadline=$((SECONDS + E2E_TIMEOUT))
-  until pointer_grabbed; do
-    [ $SECONDS -lt $deadline ] || die "$1: the pick never took the pointer"
+  until magnifier_shown && { [ $WINE_STORY = 1 ] || pointer_grabbed; }; do
+    [ $SECONDS -lt $deadline ] || die "$1: the pick never began"
     sleep 0.05
   done
 }
 wait_pick_end() {  # what
   local deadline=$((SECONDS + E2E_TIMEOUT))
-  while pointer_grabbed; do
+  while magnifier_shown || pointer_grabbed; do
     [ $SECONDS -lt $deadline ] || die "$1: the pick never ended"
     sleep 0.05
   done
@@ -108,7 +127,7 @@ start_program
 
 # Through the menu, onto the bare desktop, taken by a click.
 pick_from_menu "menu pick on the desktop"
-xdotool mousemove 700 150 click 1
+if [ $WINE_STORY = 1 ]; then xdotool mousemove 700 150 sleep 0.3 key Return; else xdotool mousemove 700 150 click 1; fi
 wait_pick_end "menu pick on the desktop"
 copy_rgb "RGB(60, 90, 120)" "a click on the desktop"
 copy_html "$ROOT_COLOUR" "a click on the desktop"
@@ -123,7 +142,7 @@ copy_rgb "$(pattern_rgb 9 29)" "nudged by one and ten pixels, Enter"
 pick_from_menu "nudged click"
 xdotool mousemove $((PX + 30)) $((PY + 40))
 keys shift+Right Down
-xdotool click 1
+if [ $WINE_STORY = 1 ]; then keys Return; else xdotool click 1; fi
 wait_pick_end "nudged click"
 copy_html "$(pattern_html 40 41)" "nudged, then a click"
 
@@ -138,12 +157,14 @@ sleep 0.6
 keys Escape
 wait_pick_end "Esc"
 copy_html "#12" "Esc changed nothing"
-pick_from_menu "right button"
-xdotool mousemove $((PX + 4)) $((PY + 4))
-sleep 0.6
-xdotool click 3
-wait_pick_end "right button"
-copy_html "#12" "the right button changed nothing"
+if [ $WINE_STORY = 0 ]; then
+  pick_from_menu "right button"
+  xdotool mousemove $((PX + 4)) $((PY + 4))
+  sleep 0.6
+  xdotool click 3
+  wait_pick_end "right button"
+  copy_html "#12" "the right button changed nothing"
+fi
 copy_rgb "$(pattern_rgb 40 41)" "the boxes kept the last pick"
 
 # The drag from the preview: pressed there, released over the pattern.
@@ -160,8 +181,16 @@ wait_pick_end "drag from the preview"
 copy_rgb "$(pattern_rgb 5 7)" "dragged from the preview"
 copy_html "$(pattern_html 5 7)" "dragged from the preview"
 
+# The right button during a drag cancels it; the release then takes nothing.
+xdotool mousemove "$cx" "$cy" mousedown 1
+wait_pick "cancelled drag"
+xdotool mousemove $((PX + 50)) $((PY + 50)) click 3 mouseup 1
+wait_pick_end "cancelled drag"
+copy_html "$(pattern_html 5 7)" "a drag cancelled by the right button"
+
 kill "$program_pid"
 wait_exit "$program_pid"
+if [ $WINE_STORY = 1 ]; then echo "eyedropper story: all passed"; exit 0; fi
 
 # --- 200 % ---------------------------------------------------------------------
 # The window system's own pixels still: the pattern is drawn unscaled. A

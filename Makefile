@@ -76,6 +76,7 @@ screenshots: build
 
 bench: build
 	bash bench/run.sh
+	bash bench/eyedropper_bench.sh
 	build/bench/list_codepage_bench
 	bash bench/kill_saves.sh
 

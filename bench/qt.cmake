@@ -10,3 +10,9 @@ if(PRT_BUILD_QT AND NOT PRT_FUZZ AND TARGET prt_rules AND TARGET prt_qt)
     message(STATUS "bench: Google Benchmark not found; qt_keystroke_bench not built")
   endif()
 endif()
+
+# The eyedropper's magnifier latency on a private Xvfb (bench/eyedropper_bench.sh).
+if(PRT_BUILD_QT AND NOT PRT_FUZZ AND TARGET prt_forms)
+  add_executable(magnifier_latency ${CMAKE_CURRENT_LIST_DIR}/magnifier_latency.cpp)
+  target_link_libraries(magnifier_latency PRIVATE prt_forms xcb)
+endif()

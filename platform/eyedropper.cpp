@@ -27,6 +27,11 @@ Point MagnifierPlace(Point pointer, Rect monitor, MagnifierSize size) {
 
 Rect ReadRect(Point pointer) { return {pointer.x - kRadius, pointer.y - kRadius, kSpan, kSpan}; }
 
+bool Overlap(Rect a, Rect b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
 Text HtmlCode(Colour colour) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     Text code = u"#";

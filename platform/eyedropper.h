@@ -55,6 +55,10 @@ Point MagnifierPlace(Point pointer, Rect monitor, MagnifierSize size);
 
 // The rectangle of screen pixels the magnifier shows around `pointer`.
 Rect ReadRect(Point pointer);
+// Whether two rectangles share a pixel: a read under the magnifier's last
+// place would show the magnifier itself, so it moves first and reads once
+// what it uncovered has been redrawn.
+bool Overlap(Rect a, Rect b);
 
 // "#RRGGBB" of a colour in the forms layer's R + 256*G + 65536*B.
 Text HtmlCode(Colour colour);

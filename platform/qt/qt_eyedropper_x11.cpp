@@ -336,9 +336,6 @@ private:
     void moved(ed::Point p) {
         if (done_) return;
         pointer_ = p;
-        const std::vector<forms::Colour> pixels = screen_.read(ed::ReadRect(p));
-        Magnifier::Pixels shown{};
-        std::copy(pixels.begin(), pixels.end(), shown.begin());
         double dpr = 1;
         std::vector<ed::Rect> monitors;
         for (QScreen* s : QGuiApplication::screens()) {
@@ -347,8 +344,22 @@ private:
             monitors.push_back({g.x(), g.y(), qRound(g.width() * r), qRound(g.height() * r)});
             if (monitors.back().contains(p)) dpr = r;
         }
-        const ed::Rect monitor = ed::MonitorAt(monitors, p);
-        magnifier_.present(shown, ed::MagnifierPlace(p, monitor, ed::MagnifierSizeAt(dpr)));
+        const ed::MagnifierSize size = ed::MagnifierSizeAt(dpr);
+        const ed::Point place = ed::MagnifierPlace(p, ed::MonitorAt(monitors, p), size);
+        const ed::Rect before = shownAt_;
+        shownAt_ = {place.x, place.y, size.width, size.height};
+        if (magnifier_.isVisible() && ed::Overlap(before, ed::ReadRect(p))) {
+            // Out of the way first; what lay under it is read once redrawn.
+            magnifier_.present(shown_, place);
+            xcb_flush(c_);
+            QTimer::singleShot(20, &loop_, [this, p] {
+                if (pointer_ == p) moved(p);
+            });
+            return;
+        }
+        const std::vector<forms::Colour> pixels = screen_.read(ed::ReadRect(p));
+        std::copy(pixels.begin(), pixels.end(), shown_.begin());
+        magnifier_.present(shown_, place);
         xcb_flush(c_);
     }
 
@@ -389,6 +400,8 @@ private:
     Magnifier magnifier_;
     QEventLoop loop_;
     ed::Point pointer_;
+    ed::Rect shownAt_;  // where the magnifier stands, device pixels
+    Magnifier::Pixels shown_{};
     forms::Colour colour_ = 0;
     bool taken_ = false;
     bool done_ = false;

@@ -225,12 +225,20 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     HCURSOR before = SetCursor(cursor);
     SetCapture(cover);
 
+    ed::Rect standing{};  // the magnifier's place once shown
+    bool stale = false;   // shown pixels read while it stood over them
     auto show = [&](ed::Point p) {
-        const std::vector<forms::Colour> pixels = ReadScreen(ed::ReadRect(p));
-        std::copy(pixels.begin(), pixels.end(), state.pixels);
         state.unit = UnitAt(p);
         const ed::MagnifierSize size = ed::MagnifierSizeAt(state.unit);
         const ed::Point at = ed::MagnifierPlace(p, ed::MonitorAt(monitors, p), size);
+        // Under its last place the magnifier would read itself: it moves
+        // first, and the next tick reads what it uncovered.
+        stale = IsWindowVisible(magnifier) && ed::Overlap(standing, ed::ReadRect(p));
+        standing = {at.x, at.y, size.width, size.height};
+        if (!stale) {
+            const std::vector<forms::Colour> pixels = ReadScreen(ed::ReadRect(p));
+            std::copy(pixels.begin(), pixels.end(), state.pixels);
+        }
         SetWindowPos(magnifier, HWND_TOPMOST, at.x, at.y, size.width, size.height,
                      SWP_NOACTIVATE | SWP_SHOWWINDOW);
         InvalidateRect(magnifier, nullptr, FALSE);
@@ -298,7 +306,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
             continue;
         }
         if (msg.hwnd == cover && msg.message == WM_TIMER) {
-            if (const ed::Point at = CursorAt(); !done && !(at == shown)) {
+            if (const ed::Point at = CursorAt(); !done && (stale || !(at == shown))) {
                 shown = at;
                 show(at);
             }

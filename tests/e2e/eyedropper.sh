@@ -42,6 +42,7 @@ pids=()
 finish() {
   local rc=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  xsetroot -def 2>/dev/null || true
   if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
 }
 trap finish EXIT

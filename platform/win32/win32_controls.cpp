@@ -268,6 +268,7 @@ void Win32Control::setValue(int v) {
         if (nv == value_) return;
         value_ = nv;
         SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
+        DrawFocusFrame();
         if (!Quiet()) raiseChange();
         return;
     }
@@ -314,13 +315,18 @@ void Win32Control::OnHScroll(int code) {
         nv = info.nTrackPos;
         break;
     }
+    case SB_ENDSCROLL:
+        // The control's own tracking painted over the focus frame.
+        DrawFocusFrame();
+        return;
     default:
-        // SB_THUMBTRACK: nothing until the release; SB_ENDSCROLL: done.
+        // SB_THUMBTRACK: nothing until the release.
         return;
     }
     nv = std::clamp(nv, c.min, std::max(c.min, c.max));
     // The control never moves its own thumb.
     SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
+    DrawFocusFrame();
     // At an end of the range the control still reports a move (N2).
     if (nv == value_) return;
     value_ = nv;
@@ -377,6 +383,37 @@ void Win32Control::PaintPicture(HDC dc) const {
         DeleteObject(brush);
     }
     if (layout().icon) DrawIconEx(dc, 0, 0, ProgramIcon(r.right), r.right, r.bottom, 0, nullptr, DI_NORMAL);
+    if (GetFocus() == hwnd_) FrameFocus(dc, r);
+}
+
+// Windows marks a focused scroll bar only by a blinking thumb, and a picture
+// box not at all: a steady frame of alternating black and white pixels shows
+// the focus on them whatever the colour beneath.
+void Win32Control::FrameFocus(HDC dc, const RECT& r) const {
+    static HBRUSH pattern = [] {
+        static const WORD bits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+        HBITMAP checker = CreateBitmap(8, 8, 1, 1, bits);
+        HBRUSH brush = CreatePatternBrush(checker);
+        DeleteObject(checker);
+        return brush;
+    }();
+    const COLORREF text = SetTextColor(dc, RGB(0, 0, 0)), back = SetBkColor(dc, RGB(255, 255, 255));
+    const int thick = std::max(1, MulDiv(1, form_.dpi(), 96));
+    for (int i = 0; i < thick; ++i) {
+        RECT edge{r.left + i, r.top + i, r.right - i, r.bottom - i};
+        FrameRect(dc, &edge, pattern);
+    }
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+}
+
+void Win32Control::DrawFocusFrame() {
+    if (kind() != Kind::Slider || GetFocus() != hwnd_) return;
+    HDC dc = GetDC(hwnd_);
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FrameFocus(dc, r);
+    ReleaseDC(hwnd_, dc);
 }
 
 // --- List boxes --------------------------------------------------------------

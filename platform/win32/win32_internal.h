@@ -78,6 +78,11 @@ public:
     bool TakesFocus() const;
     // Draws a picture box into `dc` (WM_PAINT and WM_PRINTCLIENT).
     void PaintPicture(HDC dc) const;
+    // The focus mark of sliders and picture boxes, which Windows leaves
+    // unmarked or only blinking.
+    void FrameFocus(HDC dc, const RECT& r) const;
+    void DrawFocusFrame();
+    void MarkFocus();
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

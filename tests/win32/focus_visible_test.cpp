@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_internal.h"
-#include "tests/scenario/harness.h"
+#include "tests/win32/scaled_start.h"
 
 namespace prt::win32::test {
 namespace {
@@ -39,7 +38,7 @@ int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
     return n;
 }
 
-class FocusVisible : public scenario::Scenario {
+class FocusVisible : public ScaledStart {
 protected:
     // Tabs once round the window's cycle; each control that the focus
     // reaches must look different with the focus than after it has gone.
@@ -63,7 +62,7 @@ protected:
 
 TEST_F(FocusVisible, OnEveryControlOfEveryWindow) {
     WriteFile("PRTintwise.cpr", scenario::ListFile({scenario::ListRecord("sky", 255, 0, 128)}));
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartActive());
     // The sliders and the preview are among the main window's stops.
     ExpectEveryStopMarked(Main());
     InDialog("mih", [&](forms::Form& dialog) {

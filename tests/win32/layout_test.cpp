@@ -5,13 +5,12 @@
 // expects in PRT_EXPECT_DPI.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
-#include "tests/scenario/harness.h"
+#include "tests/win32/scaled_start.h"
 
 namespace prt::win32::test {
 namespace {
@@ -253,11 +252,8 @@ private:
     int measured_ = 0;
 };
 
-class Layout : public scenario::Scenario {
+class Layout : public ScaledStart {
 protected:
-    void SetUp() override {
-        if (const char* want = std::getenv("PRT_EXPECT_DPI")) ASSERT_EQ(SystemDpi(), std::atoi(want)) << "scale not applied";
-    }
     // A list of `n` colours under the longest names there can be: eight
     // bytes of full-width characters, and the widest values and code.
     void WriteLongestList(int n) {
@@ -269,7 +265,7 @@ protected:
 
 TEST_F(Layout, EveryWindowAndMessageShowsItsTextsWhole) {
     WriteLongestList(100);
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartActive());
     BoxMeasure boxes;
     ExpectWindowFits(Main());
     InDialog("mih", [&](forms::Form& dialog) {
@@ -303,7 +299,7 @@ TEST_F(Layout, EveryWindowAndMessageShowsItsTextsWhole) {
 
 TEST_F(Layout, TheSaveDialogShowsItsPromptAndCountWhole) {
     WriteLongestList(99);
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartActive());
     BoxMeasure boxes;
     InDialog("mis", [&](forms::Form& dialog) {
         ExpectWindowFits(dialog);

@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic imagemagick librsvg2-bin appstream
   desktop-file-utils
   locales
+  xfwm4 dbus-daemon
 )
 
 missing=()

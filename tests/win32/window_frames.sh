@@ -6,10 +6,11 @@
 # Every window is found by its Japanese title, which takes a real ja_JP.UTF-8
 # locale on both sides.
 # openbox draws its own buttons and ignores the minimise and maximise bits
-# of these hints for them, offering minimise on every window; what the
-# program controls is what it hands over, and that a dialog minimised this
-# way is not lost.
-# Usage (on a display with a window manager, WINEPREFIX set):
+# of these hints for them, offering minimise on every window; under it, what
+# is checked is what the program hands over, and that a dialog minimised
+# this way is not lost. xfwm4 follows the hints, so there the window
+# manager's own list of allowed actions is held to them too.
+# Usage (on a display with openbox or xfwm4, WINEPREFIX set):
 #   window_frames.sh build-win/PRTintwise.exe
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -22,9 +23,11 @@ trap cleanup EXIT
 die() { echo "window_frames: $*" >&2; exit 1; }
 
 MAIN='^PRTintwise for Windows   Version 1\.00$'
-find_window() {  # title regex -> window id, waiting for it to be mapped
+wm_check=$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $NF}')
+wm_name=$(xprop -id "$wm_check" _NET_WM_NAME 2>/dev/null | sed 's/.*= //')
+find_window() {  # title regex [tenths of a second] -> window id, once it is mapped
   local w
-  for _ in $(seq 100); do
+  for _ in $(seq "${2:-100}"); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
@@ -50,7 +53,11 @@ check_frame() {  # window, its name, 1 if it has a minimise button, 1 if always 
   fi
   allowed=$(xprop -id "$w" _NET_WM_ALLOWED_ACTIONS)
   case "$allowed" in *MAXIMIZE*|*RESIZE*) die "$name: the window manager allows $allowed";; esac
-  if [ "$min" = 1 ]; then case "$allowed" in *_MINIMIZE*) ;; *) die "$name: no minimise in $allowed";; esac; fi
+  if [ "$min" = 1 ]; then
+    case "$allowed" in *_MINIMIZE*) ;; *) die "$name: no minimise in $allowed";; esac
+  elif [ "$wm_name" != '"Openbox"' ]; then
+    case "$allowed" in *_MINIMIZE*) die "$name: $wm_name allows minimising it: $allowed";; esac
+  fi
   state=$(xprop -id "$w" _NET_WM_STATE)
   if [ "$above" = - ]; then
     :
@@ -59,7 +66,7 @@ check_frame() {  # window, its name, 1 if it has a minimise button, 1 if always 
   else
     case "$state" in *_NET_WM_STATE_ABOVE*) die "$name is on top: $state";; esac
   fi
-  echo "ok: $name (min=$min, on top=$above)"
+  echo "ok: $name under $wm_name (min=$min, on top=$above)"
 }
 
 # Opens a dialog from the main window's menu by its keys, checks its frame
@@ -86,7 +93,7 @@ run() {  # Front value: 0 or 1
     "$front" >"$work/app/PRTintwise.ini"
   (cd "$work/app" && exec wine PRTintwise.exe </dev/null >/dev/null 2>&1) &
   pid=$!
-  main=$(find_window "$MAIN") || die "the main window did not show"
+  main=$(find_window "$MAIN" 300) || die "the main window did not show"
   check_frame "$main" frmMain 1 "$front"
   check_dialog '^ｱﾌﾟﾘｹｰｼｮﾝの設定$' frmSettei "$front" alt+a o
   check_dialog '^色情報読み込み$' frmInfo "$front" alt+i s

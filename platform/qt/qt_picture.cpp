@@ -28,9 +28,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;
         QFrame::mousePressEvent(event);
-        // The eyedropper runs from here while the button is held; its
-        // release ends the pick, so no click follows it.
-        if (pressed_ && isEnabled()) {
+        // A picture that answers the press (the eyedropper) runs it here
+        // while the button is held; its release ends the pick, so no click
+        // follows it.
+        if (pressed_ && isEnabled() && control_.onMouseDown) {
             control_.notifyMouseDown();
             pressed_ = false;
         }

@@ -125,9 +125,10 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (TakesFocus() && GetFocus() != hwnd_) SetFocus(hwnd_);
             pressed_ = true;
             SetCapture(hwnd_);
-            // The eyedropper runs from here while the button is held; it
-            // takes the capture and the release, so no click follows.
-            if (!Quiet()) {
+            // A picture that answers the press (the eyedropper) runs it here
+            // while the button is held; that takes the capture and the
+            // release, so no click follows.
+            if (onMouseDown && !Quiet()) {
                 pressed_ = false;
                 raiseMouseDown();
             }

@@ -15,7 +15,7 @@ BUILD=${BUILD:-build}
 cmake --build "$BUILD" --target PRTintwise magnifier_latency pattern_window >/dev/null
 work=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
 cp "$BUILD/PRTintwise" "$work/"
 PX=1100 PY=700
 "$BUILD/tests/e2e/pattern_window" $PX $PY &

@@ -23,7 +23,7 @@ runner=("$@")
 SCALED_ENV=${SCALED_ENV:-QT_SCALE_FACTOR=2}
 # Under Wine a menu pick over windows that are not Wine's hears no click
 # (the program's see-through cover would be drawn opaque there): those picks
-# are taken with Enter, and the 200 % run is left to the Linux program.
+# are taken with Enter.
 WINE_STORY=0
 [ "${runner[0]:-}" = wine ] && WINE_STORY=1
 
@@ -191,7 +191,11 @@ copy_html "$(pattern_html 5 7)" "a drag cancelled by the right button"
 
 kill "$program_pid"
 wait_exit "$program_pid"
-if [ $WINE_STORY = 1 ]; then echo "eyedropper story: all passed"; exit 0; fi
+wait_gone "$main"
+# The Wine program at 200 % is not part of the story yet: started with the
+# prefix at 192 dpi after the first run, its menu pick did not begin here.
+if [ $WINE_STORY = 1 ]; then echo "eyedropper story: all passed (the 200 % run is the Linux program's)"; exit 0; fi
+scaled_env=($SCALED_ENV)
 
 # --- 200 % ---------------------------------------------------------------------
 # The window system's own pixels still: the pattern is drawn unscaled. A
@@ -199,8 +203,7 @@ if [ $WINE_STORY = 1 ]; then echo "eyedropper story: all passed"; exit 0; fi
 mkdir "$E2E_WORK/scaled"
 cp "$program" "$E2E_WORK/scaled/"
 exe="$E2E_WORK/scaled/$(basename "$program")"
-# shellcheck disable=SC2086
-start_program $SCALED_ENV
+start_program "${scaled_env[@]}"
 pick_from_menu "200 %"
 xdotool mousemove $((PX + 20)) $((PY + 33))
 keys Right Return

@@ -23,7 +23,8 @@ runner=("$@")
 SCALED_ENV=${SCALED_ENV:-QT_SCALE_FACTOR=2}
 # Under Wine a menu pick over windows that are not Wine's hears no click
 # (the program's see-through cover would be drawn opaque there): those picks
-# are taken with Enter.
+# are taken with Enter. Wine takes its scale from the prefix's LogPixels,
+# which is put back to 96 dpi however the story ends.
 WINE_STORY=0
 [ "${runner[0]:-}" = wine ] && WINE_STORY=1
 
@@ -43,7 +44,11 @@ finish() {
   local rc=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   xsetroot -def 2>/dev/null || true
+  [ $WINE_STORY = 1 ] && set_wine_dpi 96
   if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
+}
+set_wine_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 </dev/null
 }
 trap finish EXIT
 
@@ -109,7 +114,22 @@ wait_pick_end() {  # what
     sleep 0.05
   done
 }
-pick_from_menu() { keys alt+i p; wait_pick "$1"; }
+# A window that has only just come up may miss the menu's keys (Wine, at
+# 200 %): they are sent again, with the menu closed first, a few times.
+pick_from_menu() {  # what
+  local try deadline
+  for try in 1 2 3; do
+    keys alt+i p
+    deadline=$((SECONDS + 3))
+    until magnifier_shown && { [ $WINE_STORY = 1 ] || pointer_grabbed; }; do
+      [ $SECONDS -lt $deadline ] || break
+      sleep 0.05
+    done
+    magnifier_shown && return 0
+    keys Escape Escape
+  done
+  die "$1: the pick never began"
+}
 
 # The preview's rectangle, found by a colour no other part of the window shows.
 preview_centre() {  # colour
@@ -192,10 +212,11 @@ copy_html "$(pattern_html 5 7)" "a drag cancelled by the right button"
 kill "$program_pid"
 wait_exit "$program_pid"
 wait_gone "$main"
-# The Wine program at 200 % is not part of the story yet: started with the
-# prefix at 192 dpi after the first run, its menu pick did not begin here.
-if [ $WINE_STORY = 1 ]; then echo "eyedropper story: all passed (the 200 % run is the Linux program's)"; exit 0; fi
 scaled_env=($SCALED_ENV)
+if [ $WINE_STORY = 1 ]; then
+  set_wine_dpi 192 || die "cannot set the prefix's LogPixels"
+  scaled_env=(PRT_SCALE=200)
+fi
 
 # --- 200 % ---------------------------------------------------------------------
 # The window system's own pixels still: the pattern is drawn unscaled. A

@@ -113,7 +113,6 @@ public:
     bool closeBoxPressed(QtForm& form);
     QtForm* formOfWindow(const QWidget* window) const;
     QtControl* controlFor(const QWidget* widget) const;
-    QtControl* trackedFocus() const { return focused_; }
     // The window a user would now be typing into: the message box if one is
     // up, else the innermost modal form, else the main window when shown.
     QWidget* expectedActiveWindow() const;

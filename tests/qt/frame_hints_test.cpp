@@ -26,7 +26,7 @@ namespace prt::qtk::trap {
 namespace {
 
 // _MOTIF_WM_HINTS fields and bits.
-constexpr std::uint32_t kMwmFuncResize = 1u << 1, kMwmFuncMinimize = 1u << 3, kMwmFuncMaximize = 1u << 4;
+constexpr std::uint32_t kMwmFuncMinimize = 1u << 3, kMwmFuncMaximize = 1u << 4;
 constexpr std::uint32_t kMwmDecorMinimize = 1u << 5, kMwmDecorMaximize = 1u << 6;
 // WM_SIZE_HINTS flags.
 constexpr std::uint32_t kPMinSize = 1u << 4, kPMaxSize = 1u << 5;

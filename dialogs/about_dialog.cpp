@@ -53,9 +53,6 @@ constexpr forms::FormSpec kForm{
 
 }  // namespace
 
-forms::TextView AboutNotice() { return kNotice; }
-forms::TextView AboutHomePage() { return kHomePage; }
-
 const forms::FormSpec& AboutDialog::Spec() const { return kForm; }
 
 void AboutDialog::Attach(forms::Form& live) {

@@ -75,6 +75,7 @@ std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& layout, QtForm&
         w->move(forms::TwipsToPixels(layout.left, dpi), forms::TwipsToPixels(layout.top, dpi));
     if (!layout.enabled) w->setEnabled(false);
     control->applyColours();
+    control->fitText();
     return control;
 }
 

@@ -21,6 +21,18 @@ public:
         default: return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
     }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        switch (metric) {
+        // The squares and circles of Windows, 13 pixels at 100 %: the boxes
+        // of the layouts are as tall as their text, no taller.
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight: return 13;
+        default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options) {
 QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options) {
     static const bool installed = [] {
         InstallFontSubstitutions();
+        InstallJapaneseTranslations();
         QApplication::setStyle(MakeProgramStyle());
         QApplication::setPalette(QApplication::style()->standardPalette());
         // A message box shown while no other window is up (the

@@ -14,10 +14,12 @@ bool TextFits(const QFontMetricsF& metrics, bool underline, const QString& text,
     if (text.isEmpty()) return true;
     if (metrics.horizontalAdvance(text) > room.width) return false;
     const QRectF ink = metrics.tightBoundingRect(text);
-    // Where the baseline stands: one ascent below the top, or the line
-    // centred in the room.
-    const double baseline = room.topAligned ? metrics.ascent() : (room.height - metrics.height()) / 2 + metrics.ascent();
-    if (baseline + ink.top() < 0 || baseline + ink.bottom() > room.height) return false;
+    // A centred line may stand out of its box by a fraction of a pixel
+    // where the font's line is taller than its glyphs; what counts is the ink.
+    if (!room.topAligned) return ink.height() <= room.height;
+    // Drawn from the top: the baseline stands one ascent below it.
+    const double baseline = metrics.ascent();
+    if (baseline + ink.bottom() > room.height) return false;
     if (underline && baseline + metrics.underlinePos() + metrics.lineWidth() > room.height) return false;
     return true;
 }

@@ -35,6 +35,7 @@ protected:
             form_.frameMayHaveChanged();
             form_.toolkit().activationChanged(form_);
         }
+        if (event->type() == QEvent::WindowStateChange) form_.toolkit().windowStateChanged(form_);
     }
 
     bool event(QEvent* event) override {

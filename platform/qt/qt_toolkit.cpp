@@ -18,6 +18,15 @@
 
 namespace prt::qtk {
 
+namespace {
+// A modal window the user must see again: restored, raised and active.
+void BringBack(QWidget* window) {
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+}  // namespace
+
 std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options) {
     return std::make_unique<QtToolkit>(options);
 }
@@ -133,6 +142,13 @@ void QtToolkit::activationChanged(QtForm& form) {
     if (active == form.activeNow) return;
     form.activeNow = active;
     if (!active || form.closed) return;
+    // A window behind a modal one is disabled, as an owner is on Windows:
+    // the user who activates or clicks it gets the modal window back, even
+    // one the window manager let them minimise.
+    if (QWidget* front = windowInFrontOf(form)) {
+        BringBack(front);
+        return;
+    }
     // Coming back from another program is no activation for the rules.
     if (lastActive_ == window && form.everActive) return;
     lastActive_ = window;
@@ -152,6 +168,31 @@ void QtToolkit::activationChanged(QtForm& form) {
     // The test driver's script for a modal window runs in the window's own
     // loop, once it is up and active.
     if (first && form.loop) announceModal(form);
+}
+
+void QtToolkit::windowStateChanged(QtForm& form) {
+    QWidget* window = form.window();
+    const bool modal = !form.closed && std::find(modals_.begin(), modals_.end(), &form) != modals_.end();
+    // A modal window has no minimise button; one that the window manager
+    // minimised on its own (Openbox offers the button on every normal
+    // window) comes back at once. Minimised with its owner, it waits for
+    // the owner to come back.
+    if (modal && window->isMinimized()) {
+        const bool ownerToo = form.owner() && form.owner()->window()->isMinimized();
+        if (!ownerToo) QTimer::singleShot(0, window, [window] { BringBack(window); });
+        return;
+    }
+    if (!window->isMinimized())
+        if (QWidget* front = windowInFrontOf(form)) QTimer::singleShot(0, front, [front] { BringBack(front); });
+}
+
+QWidget* QtToolkit::windowInFrontOf(const QtForm& form) const {
+    // A message box stands in front of every window of the program.
+    if (box_ && box_->isVisible()) return box_;
+    // The innermost modal window opened after this one.
+    for (auto it = modals_.rbegin(); it != modals_.rend() && *it != &form; ++it)
+        if (!(*it)->closed && (*it)->visible()) return (*it)->window();
+    return nullptr;
 }
 
 void QtToolkit::announceModal(QtForm& form) {

@@ -34,8 +34,16 @@
 //           every normal or dialog window anyway (maximise stays inert on a
 //           fixed window); the dialogs without a taskbar entry are typed as
 //           toolbars there, the one type it draws with a close box alone
-//           (qt_frame_x11.cpp). The main window and frmSettei keep the
-//           buttons under Openbox.
+//           (qt_frame_x11.cpp), also again after Qt rewrites the types when
+//           the flags change. The main window and frmSettei keep the
+//           buttons under Openbox. xfwm4 follows the Motif hints.
+//   Modal windows are never minimised away: one the window manager
+//           minimises alone is restored at once, and activating a window
+//           behind a modal one (a click on it, its taskbar entry) brings the
+//           modal one back to the front instead.
+//   Texts fit their designed boxes: the font of a label, check box, option
+//           button or list is shrunk just enough (qt_fit.h); Qt's own texts
+//           come from its Japanese translation.
 //   Start-up: the program's icon is decoded and given to the windows only
 //           after the first window has been mapped.
 #pragma once
@@ -93,6 +101,8 @@ public:
     QtTestHooks* hooks() const { return hooks_; }
     void activationChanged(QtForm& form);
     void messageBoxActivated(QMessageBox& box);
+    // The window was minimised or restored, by the user or the window manager.
+    void windowStateChanged(QtForm& form);
     // The close box was pressed; true when the window may close.
     bool closeBoxPressed(QtForm& form);
     QtForm* formOfWindow(const QWidget* window) const;
@@ -113,6 +123,8 @@ public:
 private:
     void focusChanged(QWidget* old, QWidget* now);
     void announceModal(QtForm& form);
+    // The modal window or message box that blocks `form`, if one is up.
+    QWidget* windowInFrontOf(const QtForm& form) const;
     void finishClose(QtForm& form);
     void destroyForm(std::unique_ptr<QtForm>& form);
 

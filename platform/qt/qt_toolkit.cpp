@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/qt_clipboard_keeper.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_style.h"
@@ -55,6 +56,7 @@ QtToolkit::~QtToolkit() {
     // No Detach here: the window's class may be gone already (tests keep it
     // on the stack), and nothing runs on the window after this point.
     main_.reset();
+    if (options_.keepClipboardAtExit) KeepClipboardAfterExit();
 }
 
 bool QtToolkit::Start(forms::FormClass& startup) {

@@ -13,6 +13,9 @@ namespace prt::qtk {
 struct QtToolkitOptions {
     // Empty: the folder of the running executable.
     std::u16string programFolder;
+    // The clipboard text stays available after the program (X11); tests
+    // that make and drop many toolkits leave it off.
+    bool keepClipboardAtExit = true;
 };
 
 // A QApplication must exist. Installs the Fusion style, the font

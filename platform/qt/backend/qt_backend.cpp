@@ -15,7 +15,7 @@ namespace {
 class QtBackend final : public Backend {
 public:
     explicit QtBackend(const std::string& programFolderUtf8)
-        : toolkit_(qtk::QtToolkitOptions{FromUtf8(programFolderUtf8)}), driver_(toolkit_) {}
+        : toolkit_(qtk::QtToolkitOptions{FromUtf8(programFolderUtf8), false}), driver_(toolkit_) {}
 
     Toolkit& toolkit() override { return toolkit_; }
     UserDriver& driver() override { return driver_; }

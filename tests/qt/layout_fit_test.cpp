@@ -1,6 +1,7 @@
 // Every window of the program, built from its own table, with the longest
 // texts its rules can put in: each caption and text must fit its box in the
-// font the control really draws with. Registered once per scale (100, 125,
+// font the control really draws with, and each frame's caption in its top
+// line, above the controls inside. Registered once per scale (100, 125,
 // 150 and 200 %, by QT_SCALE_FACTOR), where rounding and the font's own
 // hinting decide whether a line loses its end.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +111,28 @@ Fit Measure(const QWidget* widget, const QString& text) {
     return {metrics.horizontalAdvance(text), ink.height(), metrics.underlinePos() + metrics.lineWidth()};
 }
 
+// The first row, from the top, where the frame's own drawing (its children
+// hidden) runs across the right half: the frame's top line, right of the
+// caption. -1 when there is none. Rows are in the widget's pixels.
+int TopLineRow(QGroupBox& frame) {
+    std::vector<QWidget*> shown;
+    for (QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) shown.push_back(child);
+    for (QWidget* child : shown) child->hide();
+    // Drawn over the window's own colour, as on the screen.
+    const QRgb background = frame.palette().color(QPalette::Window).rgb();
+    QImage image(frame.size(), QImage::Format_RGB32);
+    image.fill(background);
+    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (QWidget* child : shown) child->show();
+    for (int y = 0; y < image.height(); ++y) {
+        int differing = 0;
+        for (int x = image.width() / 2; x < image.width() - 4; ++x) differing += image.pixel(x, y) != background;
+        if (differing > (image.width() / 2 - 4) * 9 / 10) return y;
+    }
+    return -1;
+}
+
 void LayoutFit::CheckEveryControl(QtForm& form) {
     for (auto& control : form.controls()) {
         const forms::ControlSpec& layout = control->layout();
@@ -195,6 +219,14 @@ void LayoutFit::CheckEveryControl(QtForm& form) {
             auto* frame = static_cast<QGroupBox*>(widget);
             const Fit fit = Measure(frame, frame->title());
             EXPECT_LE(fit.advance, box.width()) << frame->title().toStdString();
+            // The caption sits in the frame's top line, as Windows draws
+            // group frames, and the line runs above every control inside.
+            const int line = TopLineRow(*frame);
+            ASSERT_GE(line, 0) << "no top line drawn";
+            // Through the caption's letters: above their baseline.
+            EXPECT_LT(line, QFontMetricsF(frame->font()).ascent()) << "the caption stands above the top line";
+            for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_LT(line, child->geometry().top()) << child->objectName().toStdString() << " crosses the line";
             break;
         }
         case forms::Kind::Slider:

@@ -249,8 +249,9 @@ TEST_F(FrameHints, AModalWindowIsNeverMinimisedAwayFromItsOwner) {
     StartMain();
     for (const bool taskbar : {false, true}) {
         SCOPED_TRACE(taskbar ? "a dialog with its own taskbar entry" : "a dialog without one");
-        const forms::FormSpec spec = DialogFrame(taskbar ? forms::Border::FixedSingle : forms::Border::FixedDialog, taskbar);
-        LoggedForm modal(spec, toolkit(), log);
+        const forms::FormSpec layout =
+            DialogFrame(taskbar ? forms::Border::FixedSingle : forms::Border::FixedDialog, taskbar);
+        LoggedForm modal(layout, toolkit(), log);
         mainWindow().onMenu("mfOne", [&] { toolkit().ShowModal(modal); });
         bool checked = false;
         user().WhenModalActive([&](forms::Form& shown) {

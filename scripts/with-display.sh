@@ -52,6 +52,9 @@ done
 
 "$@"
 rc=$?
+# A window manager that went away mid-run leaves unframed windows behind,
+# and the failures they cause would otherwise read as the program's.
+kill -0 $wm 2>/dev/null || echo "with-display: $wm_name ended during the run" >&2
 kill $wm $xvfb $bus 2>/dev/null
 wait $wm $xvfb $bus 2>/dev/null
 exit $rc

@@ -22,6 +22,9 @@ namespace prt::qtk {
 namespace {
 // A modal window the user must see again: restored, raised and active.
 void BringBack(QWidget* window) {
+    // Closed meanwhile: there is nothing to bring back, and asking the
+    // window manager to activate an unmapped window unsettles its focus.
+    if (!window->isVisible()) return;
     if (window->isMinimized()) window->showNormal();
     window->raise();
     window->activateWindow();
@@ -144,13 +147,6 @@ void QtToolkit::activationChanged(QtForm& form) {
     if (active == form.activeNow) return;
     form.activeNow = active;
     if (!active || form.closed) return;
-    // A window behind a modal one is disabled, as an owner is on Windows:
-    // the user who activates or clicks it gets the modal window back, even
-    // one the window manager let them minimise.
-    if (QWidget* front = windowInFrontOf(form)) {
-        BringBack(front);
-        return;
-    }
     // Coming back from another program is no activation for the rules.
     if (lastActive_ == window && form.everActive) return;
     lastActive_ = window;
@@ -172,7 +168,7 @@ void QtToolkit::activationChanged(QtForm& form) {
     if (first && form.loop) announceModal(form);
 }
 
-void QtToolkit::windowStateChanged(QtForm& form) {
+void QtToolkit::windowStateChanged(QtForm& form, Qt::WindowStates old) {
     QWidget* window = form.window();
     const bool modal = !form.closed && std::find(modals_.begin(), modals_.end(), &form) != modals_.end();
     // A modal window has no minimise button; one that the window manager
@@ -184,7 +180,8 @@ void QtToolkit::windowStateChanged(QtForm& form) {
         if (!ownerToo) QTimer::singleShot(0, window, [window] { BringBack(window); });
         return;
     }
-    if (!window->isMinimized())
+    // Restored with a modal window in front of it: that one comes back too.
+    if (old.testFlag(Qt::WindowMinimized) && !window->isMinimized())
         if (QWidget* front = windowInFrontOf(form)) QTimer::singleShot(0, front, [front] { BringBack(front); });
 }
 

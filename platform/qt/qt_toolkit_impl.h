@@ -38,9 +38,9 @@
 //           the flags change. The main window and frmSettei keep the
 //           buttons under Openbox. xfwm4 follows the Motif hints.
 //   Modal windows are never minimised away: one the window manager
-//           minimises alone is restored at once, and activating a window
-//           behind a modal one (a click on it, its taskbar entry) brings the
-//           modal one back to the front instead.
+//           minimises alone is restored at once; one minimised with its
+//           owner comes back when the owner is restored. (Qt itself hands
+//           the activation of a blocked window on to its modal window.)
 //   Texts fit their designed boxes: the font of a label, check box, option
 //           button or list is shrunk just enough (qt_fit.h); Qt's own texts
 //           come from its Japanese translation.
@@ -102,7 +102,7 @@ public:
     void activationChanged(QtForm& form);
     void messageBoxActivated(QMessageBox& box);
     // The window was minimised or restored, by the user or the window manager.
-    void windowStateChanged(QtForm& form);
+    void windowStateChanged(QtForm& form, Qt::WindowStates old);
     // The close box was pressed; true when the window may close.
     bool closeBoxPressed(QtForm& form);
     QtForm* formOfWindow(const QWidget* window) const;

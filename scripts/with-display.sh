@@ -49,6 +49,20 @@ for _ in $(seq 200); do
     xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
   sleep 0.05
 done
+# xfwm4 sets them a moment before it takes on new windows; a window mapped
+# in between stays unframed for good. A probe window shows when it manages.
+xmessage -name with-display-probe probe >/dev/null 2>&1 &
+probe=$!
+for _ in $(seq 200); do
+  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id # 0x" && break
+  sleep 0.05
+done
+kill $probe 2>/dev/null
+wait $probe 2>/dev/null
+for _ in $(seq 100); do
+  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id # 0x" || break
+  sleep 0.05
+done
 
 "$@"
 rc=$?

@@ -5,8 +5,8 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test test-native test-asan test-windows test-fuzz \
-        windows fuzz install screenshots bench clean
+.PHONY: all deps build run test test-native test-asan test-windows test-fuzz test-deb \
+        windows fuzz install deb screenshots bench clean
 
 all: build
 
@@ -41,10 +41,14 @@ test-windows: deps
 test-fuzz: deps
 	bash scripts/test-all.sh fuzz
 
-# The Windows program: build-win/PRTintwise.exe, one static exe.
+test-deb: deps
+	bash scripts/test-all.sh deb
+
+# The Windows program: build-win/PRTintwise.exe, one static exe, and the zip
+# it is handed out in, build-win/PRTintwise-<version>-win64.zip.
 windows: deps
 	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
-	cmake --build build-win -j $(JOBS) --target PRTintwise
+	cmake --build build-win -j $(JOBS) --target PRTintwise prtintwise-palette prt_zip
 
 # Each fuzz target for a longer, still bounded time.
 fuzz: deps
@@ -54,11 +58,26 @@ PREFIX ?= $(HOME)/.local
 install: build
 	cmake --install build --prefix $(PREFIX)
 
+# The Debian package, built from a copy of the sources in build-deb/ so that
+# dpkg-buildpackage leaves the .deb there instead of in the checkout's
+# parent; lintian's errors and warnings, on the package and its debug
+# symbols, fail the build.
+DEB_VERSION = $(shell dpkg-parsechangelog -l debian/changelog -S Version)
+DEB_BASE = build-deb/prtintwise_$(DEB_VERSION)_$(shell dpkg-architecture -q DEB_HOST_ARCH)
+deb: deps
+	rm -rf build-deb && mkdir -p build-deb/src
+	tar -cf - --exclude-vcs --anchored --exclude='./build*' --exclude='./obj-*' . | tar -xf - -C build-deb/src
+	cd build-deb/src && DEB_BUILD_OPTIONS="parallel=$(JOBS) $${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b
+	lintian --fail-on error,warning --display-info $(DEB_BASE).changes
+	@echo "make deb: $(DEB_BASE).deb"
+
 screenshots: build
 	scripts/with-display.sh bash scripts/screenshots.sh
 
 bench: build
 	bash bench/run.sh
+	build/bench/list_codepage_bench
+	bash bench/kill_saves.sh
 
 clean:
-	rm -rf build build-asan build-win build-fuzz
+	rm -rf build build-asan build-win build-fuzz build-deb

@@ -10,10 +10,13 @@ int main(int argc, char** argv) {
     // on top, and both are options of the program.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Before Qt takes them from the environment for its first window.
+    prt::qtk::QtToolkitOptions options;
+    options.launch = prt::qtk::ReadLaunchTokens();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PRTintwise"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.prtintwise.PRTintwise"));
-    auto toolkit = prt::qtk::MakeQtToolkit();
+    auto toolkit = prt::qtk::MakeQtToolkit(options);
     prt::Program program(*toolkit);
     return program.Run();
 }

@@ -9,6 +9,7 @@
 #include "main/menu_commands.h"
 #include "platform/os/os.h"
 #include "store/color_list.h"
+#include "store/leftover_files.h"
 #include "store/settings.h"
 
 namespace prt {
@@ -38,6 +39,7 @@ public:
           about_(context_) {
         main_.startUp = [this] { StartUp(); };
         main_.exitProcedure = [this](std::int16_t& cancel) { Exit(cancel); };
+        main_.sessionEnd = [this] { SessionEnd(); };
         main_.attachMenus = [this](forms::Form& live) {
             AttachMenuCommands(live, {toolkit_, main_, hozon_, info_, settei_, about_});
         };
@@ -47,6 +49,8 @@ public:
 
     void StartUp();
     void Exit(std::int16_t& cancel);
+    void SessionEnd();
+    void SaveBoth(bool reportFailures);
 
     forms::Toolkit& toolkit_;
     AppSettings settings_;
@@ -69,6 +73,8 @@ void ProgramImpl::StartUp() {
         services.ShowMessage(kAlreadyRunning, forms::MessageKind::Critical);
         services.EndProgram();
     }
+    // Only now, with no other copy writing here, may a save's leftovers go.
+    RemoveLeftoverSaveFiles(services.ProgramFolder());
     forms::Form& window = main_.Live();
     window.setSize(kMainWidth, kMainHeight);
 
@@ -96,10 +102,20 @@ void ProgramImpl::Exit(std::int16_t& cancel) {
         cancel = 1;
         return;
     }
-    if (list_.SaveColorList() == 0) {
+    SaveBoth(true);
+}
+
+// The desktop session is ending: the exit's own writes, so the files get the
+// same bytes, but nothing is asked or shown, because the session does not
+// wait for a user to answer. A failed write is lost with the session.
+void ProgramImpl::SessionEnd() { SaveBoth(false); }
+
+void ProgramImpl::SaveBoth(bool reportFailures) {
+    forms::Toolkit& services = toolkit_;
+    if (list_.SaveColorList() == 0 && reportFailures) {
         services.ShowMessage(ErrorText(kListNotSaved), forms::MessageKind::Critical);
     }
-    if (settingsFile_.SaveSettingsAtExit() == 0) {
+    if (settingsFile_.SaveSettingsAtExit() == 0 && reportFailures) {
         services.ShowMessage(ErrorText(kSettingsNotSaved), forms::MessageKind::Critical);
     }
 }

@@ -27,9 +27,11 @@ constexpr ControlSpec ColourLabel(std::string_view name, std::u16string_view cap
             .height = 195, .parent = "Frame2", .align = Align::Centre};
 }
 
-constexpr ControlSpec ColourBox(std::string_view name, int left, int tabIndex) {
+// The three labels stand above their boxes but come before all three in the
+// table, so each box names its own.
+constexpr ControlSpec ColourBox(std::string_view name, int left, int tabIndex, std::string_view label) {
     return {.kind = Kind::TextBox, .name = name, .left = left, .top = 1080, .width = 510, .height = 285,
-            .tabIndex = tabIndex, .parent = "Frame2", .align = Align::Centre, .imeOff = true};
+            .tabIndex = tabIndex, .parent = "Frame2", .align = Align::Centre, .imeOff = true, .labelledBy = label};
 }
 
 constexpr ControlSpec kControls[] = {
@@ -51,9 +53,9 @@ constexpr ControlSpec kControls[] = {
     ColourLabel("Label1", u"R", 945),
     ColourLabel("Label2", u"G", 1485),
     ColourLabel("Label3", u"B", 2025),
-    ColourBox("txtR", 945, 7),
-    ColourBox("txtG", 1485, 8),
-    ColourBox("txtB", 2025, 9),
+    ColourBox("txtR", 945, 7, "Label1"),
+    ColourBox("txtG", 1485, 8, "Label2"),
+    ColourBox("txtB", 2025, 9, "Label3"),
     {.kind = Kind::Button, .name = "cmdNowCol", .caption = u"表示中の色", .left = 2880, .top = 1035,
      .width = 1320, .height = 375, .tabIndex = 10, .parent = "Frame2"},
     {.kind = Kind::Button, .name = "cmdOk", .caption = u"設定", .left = 4005, .top = 4950, .width = 1140,

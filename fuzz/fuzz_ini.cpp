@@ -14,9 +14,11 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
 bool Plain(std::string_view v) {
     if (v.size() > prt::ini::kMaxValueBytes) return false;
-    if (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t')) return false;
+    if (!v.empty() && (Blank(v.front()) || Blank(v.back()))) return false;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return false;
     return true;
 }

@@ -1,5 +1,5 @@
-// The list-file loader on any bytes: 100 complete records come back byte for
-// byte, and edits through AddColor and DeleteColor keep the slots sound.
+// The list-file loader on any bytes: a file is damaged exactly when its end
+// cuts a record, 100 complete records come back byte for byte, and edits through AddColor and DeleteColor keep the slots sound.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,12 +25,25 @@ std::size_t HundredRecords(std::string_view bytes) {
     return at;
 }
 
+// Whether the end of the file cuts one of the first 100 records (a file that
+// ends between records is whole).
+bool CutByTheEnd(std::string_view bytes) {
+    std::size_t at = 0;
+    for (int k = 0; k < prt::kListSlots && at < bytes.size(); ++k) {
+        if (bytes.size() - at < 2) return true;
+        std::size_t len = static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+        if (bytes.size() - at < 8 + len) return true;
+        at += 8 + len;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     prt::ColorList list;
-    prt::DecodeList(bytes, list);
+    Check(prt::DecodeList(bytes, list) == !CutByTheEnd(bytes));
     list.Count = prt::CountNamedSlots(list);
     Check(list.Count >= 0 && list.Count <= prt::kListSlots);
 
@@ -49,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(list.Count >= 0 && list.Count <= prt::kListSlots);
         if (auto edited = prt::EncodeList(list)) {
             prt::ColorList back;
-            prt::DecodeList(*edited, back);
+            Check(prt::DecodeList(*edited, back));
             for (int i = 1; i <= prt::kListSlots; ++i) {
                 Check(back.Slot(i).Name == list.Slot(i).Name);
                 Check(back.Slot(i).R == list.Slot(i).R && back.Slot(i).G == list.Slot(i).G &&

@@ -40,8 +40,10 @@ constexpr ControlSpec kControls[] = {
      .tabIndex = 3, .align = Align::Centre, .maxLength = 7, .imeOff = true},
     {.kind = Kind::Label, .name = "Label6", .caption = u"←先頭に＃をつけてください。", .left = 2025,
      .top = 1485, .width = 2760, .height = 195, .fontPoints = kLabelPoints},
+    // The preview has no label; it is read out by what it shows, in the
+    // words the settings dialog uses for the same colour.
     {.kind = Kind::Picture, .name = "picCol", .left = 225, .top = 1935, .width = 4920, .height = 1545,
-     .tabIndex = 7},
+     .tabIndex = 7, .accessibleName = u"表示中の色"},
 };
 
 constexpr MenuSpec kMenus[] = {

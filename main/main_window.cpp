@@ -44,6 +44,7 @@ void MainWindow::Attach(forms::Form& live) {
     Html().onLostFocus = [this] { HtmlLostFocus(); };
     live.onLoad = [this] { if (startUp) startUp(); };
     live.onUnload = [this](std::int16_t& cancel) { if (exitProcedure) exitProcedure(cancel); };
+    live.onSessionEnd = [this] { if (sessionEnd) sessionEnd(); };
     if (attachMenus) attachMenus(live);
 }
 

@@ -28,6 +28,7 @@ public:
     // the window; it hands them in before the window is loaded.
     forms::Handler startUp;
     forms::UnloadHandler exitProcedure;
+    forms::Handler sessionEnd;
     std::function<void(forms::Form&)> attachMenus;
 
     // The live window; valid between Attach and Detach.

@@ -12,8 +12,11 @@
 // handled by the scripts queued below while the action is still running.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,54 @@ enum class Key : std::uint8_t {
     Right,
     SelectAll,  // Ctrl+A in a text box
 };
+
+// A control as a screen reader is told of it, through the toolkit's own
+// accessibility interface: its name, and its role given as the kind of
+// control that role stands for (none: a role no kind has, such as a bare
+// client area).
+struct AccessibleView {
+    Text name;
+    std::optional<Kind> role;
+};
+
+// One token of UserDriver::PressKeys.
+struct KeyToken {
+    enum class Kind : std::uint8_t { Alt, AltLetter, Letter, Enter, Escape, Up, Down, Left, Right, Invalid };
+    Kind kind = Kind::Invalid;
+    char letter = 0;  // upper case, for AltLetter and Letter
+};
+
+// The tokens of `keys`, in order; an unknown token comes back as Invalid.
+inline std::vector<KeyToken> ParseKeys(std::string_view keys) {
+    std::vector<KeyToken> tokens;
+    auto letterOf = [](std::string_view t) -> char {
+        if (t.size() != 1) return 0;
+        const char c = t[0];
+        if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
+    };
+    while (!keys.empty()) {
+        const std::size_t skip = keys.find_first_not_of(' ');
+        if (skip == std::string_view::npos) break;
+        keys.remove_prefix(skip);
+        const std::size_t end = std::min(keys.find(' '), keys.size());
+        const std::string_view t = keys.substr(0, end);
+        keys.remove_prefix(end);
+        KeyToken token;
+        using K = KeyToken::Kind;
+        if (t == "Alt") token.kind = K::Alt;
+        else if (t == "Enter") token.kind = K::Enter;
+        else if (t == "Escape") token.kind = K::Escape;
+        else if (t == "Up") token.kind = K::Up;
+        else if (t == "Down") token.kind = K::Down;
+        else if (t == "Left") token.kind = K::Left;
+        else if (t == "Right") token.kind = K::Right;
+        else if (t.substr(0, 4) == "Alt+" && letterOf(t.substr(4))) token = {K::AltLetter, letterOf(t.substr(4))};
+        else if (letterOf(t)) token = {K::Letter, letterOf(t)};
+        tokens.push_back(token);
+    }
+    return tokens;
+}
 
 struct ShownMessage {
     Text text;
@@ -64,8 +115,24 @@ public:
     // Selects list line `index` (0-based) with the mouse.
     virtual void ClickListLine(Form& form, std::string_view list, int index) = 0;
 
+    // Real key events, one for each space-separated token, each sent to
+    // whatever has the keyboard (the focused control, the menu bar after
+    // Alt, an open drop-down) and processed to its end before the next.
+    // Tokens: "Alt" (pressed and released alone), "Alt+X" (X a letter),
+    // a letter or digit "X" (the unshifted key: it types lower case into a
+    // text box), "Enter", "Escape", "Left", "Right", and, in the menus,
+    // "Up" and "Down". A dialog
+    // that a key opens runs its WhenModalActive script before the next key
+    // goes in. The keys must leave every menu closed: a menu still open when
+    // they run out fails the test and is closed with Esc.
+    virtual void PressKeys(std::string_view keys) = 0;
+
     virtual void ChooseMenu(Form& form, std::string_view entry) = 0;
     virtual void CloseBox(Form& form) = 0;
+    // The desktop session ends, announced the way the window system
+    // announces it (N15). Returns once the program has ended; also from
+    // inside a modal form's script.
+    virtual void EndSession() = 0;
 
     // Scripts, consumed in order. The next message box shown is answered with
     // `answer` (after it is recorded). The next modal form, once activated,
@@ -89,6 +156,8 @@ public:
     virtual bool IsTopMost(Form& form) = 0;
     // The preview's colour as drawn, for the picture box `control`.
     virtual Colour DrawnColour(Form& form, std::string_view control) = 0;
+    // What the toolkit's accessibility interface reports for `control`.
+    virtual AccessibleView Accessible(Form& form, std::string_view control) = 0;
 };
 
 // One toolkit with its test driver. Every test executable (simulation, Qt,

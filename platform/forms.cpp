@@ -173,4 +173,17 @@ void Form::raiseMenu(std::string_view entry) {
     }
 }
 
+char16_t AccessKey(std::u16string_view caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        const char16_t c = caption[i + 1];
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    }
+    return 0;
+}
+
 }  // namespace prt::forms

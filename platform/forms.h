@@ -18,7 +18,7 @@
 //
 // The vocabulary of notifications is small and fixed:
 //   Control: Change, GotFocus, LostFocus, Click
-//   Form:    Load, Activate, Unload (with a cancel flag)
+//   Form:    Load, Activate, Unload (with a cancel flag), SessionEnd
 //   Menu:    Click
 //
 // ---------------------------------------------------------------------------
@@ -68,6 +68,18 @@
 // N7  Menus. Choosing a menu entry (mouse or keyboard) moves no focus and
 //     raises no focus notification; the entry's Click runs with the focused
 //     control unchanged.
+//     Access keys as the Windows menu loop answers them: Alt+X, and X while
+//     the menu bar is highlighted (after Alt alone), choose the first
+//     menu-bar entry with the key X, every time (a drop-down opens with its
+//     first entry highlighted; a command runs). In an open drop-down, X
+//     runs its one entry with that key; a key that several of its entries
+//     share moves the highlight to the next of them and runs nothing. A key
+//     that the drop-down lacks but several menu-bar entries share moves to
+//     the next of those (its drop-down open, or a command highlighted).
+//     Enter chooses the highlighted entry; Esc closes a drop-down, then the
+//     menu bar; Up and Down move in a drop-down (on the menu bar they open
+//     it), Left and Right along the menu bar (past its ends Windows goes on
+//     to the window's system menu, which the rules never use).
 // N8  Clicks. A user click on a control that can take the focus gives it the
 //     focus first (N5 runs), then raises Click (buttons, check boxes, option
 //     buttons, labels with a Click handler). A click on a check box toggles
@@ -76,9 +88,11 @@
 // N9  Tab order. Tab and Shift+Tab move through the controls with a tab index,
 //     in index order, skipping disabled ones, and visiting an option button
 //     only while it is selected. Tabbing into a text box selects its whole
-//     text. Enter and Esc press no button, except a button with
-//     ControlSpec::cancel, which Esc presses (its Click runs; the focus does
-//     not move).
+//     text. Enter presses the focused command button (its Click runs, as
+//     when Windows' dialog manager sees Enter on a push button) and nothing
+//     anywhere else: the windows have no default button. Esc presses no
+//     button except one with ControlSpec::cancel (its Click runs; the focus
+//     does not move).
 // N10 Activation. A form's Activate runs each time it becomes the program's
 //     active window: the first time after its Load, and again whenever a
 //     dialog or message box in front of it has closed. When a form first shows
@@ -99,6 +113,22 @@
 //     flag set to 1 keeps the form open. When the start-up form unloads, the
 //     program ends: no notification runs after that Unload (its focused
 //     control gets no LostFocus).
+// N14 Screen readers. Every control that takes the focus is reported through
+//     the toolkit's accessibility interface (AT-SPI through Qt, Active
+//     Accessibility on Win32) with the name AccessibleName gives it and the
+//     role of its kind; every form as a window named by its caption.
+// N15 Session end. When the desktop session ends (log-off or shut-down; on
+//     Linux also SIGTERM, SIGHUP or SIGINT), the toolkit raises SessionEnd on
+//     the start-up form, once, whatever is open at that moment: a modal form,
+//     a message box, the start-up form's own Unload waiting on a question.
+//     No Unload runs. When the handler returns the program has ended
+//     (Ended() is true): every window closes with no further notification,
+//     an open message box returns the answer of Esc, each ShowModal returns,
+//     and from then on ShowMessage shows nothing (the answer of Esc) and
+//     ShowModal opens nothing. Nothing here may wait for the user: the
+//     session does not wait for the program. A session end that comes
+//     during the start-up form's Load is held until Load has returned; the
+//     Load's message boxes show nothing meanwhile.
 // ---------------------------------------------------------------------------
 #pragma once
 
@@ -171,6 +201,11 @@ struct ControlSpec {
     bool link = false;               // label that reacts to Click, pointing hand
     bool cancel = false;             // Esc presses this button
     bool icon = false;               // picture box showing the program's icon
+    // Screen readers (AccessibleName): the label that names this control
+    // where it is not the nearest captioned label before it in the table,
+    // and the name itself for a control that no label names.
+    std::string_view labelledBy = {};
+    std::u16string_view accessibleName = {};
 };
 
 // One menu entry. `parent` empty: on the menu bar. Caption "-": separator.
@@ -180,6 +215,10 @@ struct MenuSpec {
     std::u16string_view caption;
     std::string_view parent = {};
 };
+
+// The access key of a caption, upper case (the character after the first
+// single "&"; "&&" is a literal ampersand), or 0 when it has none.
+char16_t AccessKey(std::u16string_view caption);
 
 enum class Border : std::uint8_t {
     FixedSingle,  // fixed frame, caption, close box; min/max per flags
@@ -222,6 +261,30 @@ Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLe
 
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);
+
+// Screen readers. Whether the control can take the focus: it has a tab index
+// and is not a label or a frame (N5).
+bool TakesFocus(const ControlSpec& control);
+// The name a screen reader announces for a control, worked out here once so
+// that every toolkit reports the same one:
+//   - `accessibleName` when the table gives one;
+//   - a button, check box, option button, frame or label: its caption, the
+//     access-key marks taken out ("&Open" reads "Open", "&&" reads "&");
+//   - a text box, slider, list box or picture box: the caption of the label
+//     that names it (`labelledBy`, else the nearest label before it in the
+//     table, within the same container, with a caption), without access-key
+//     marks and without the colon that ends a prompt ("R:" reads "R");
+//   - "" when nothing names it.
+// The name follows the table, not later changes of captions: the rules change
+// only the captions of labels that name nothing. `control` is an entry of
+// `form`'s own table (its place there decides which label comes before it).
+Text AccessibleName(const FormSpec& form, const ControlSpec& control);
+// A caption as a screen reader reads it: "&Open" reads "Open", "&&" reads "&".
+Text WithoutAccessKeys(TextView caption);
+// Whether a toolkit's own name for the control (its caption without the
+// access-key marks) is already AccessibleName, so that it need not be set and
+// follows any caption the program assigns.
+bool NamedByCaption(const ControlSpec& control);
 
 // ---------------------------------------------------------------------------
 // 2. Live forms and controls
@@ -320,6 +383,8 @@ public:
     Handler onLoad;
     Handler onActivate;
     UnloadHandler onUnload;
+    // Start-up form only (N15).
+    Handler onSessionEnd;
     // Menu entries' Click handlers, by entry name.
     void onMenu(std::string_view entry, Handler handler);
     // Runs the handler of `entry`, if any; for backends.
@@ -328,6 +393,7 @@ public:
 protected:
     void raiseLoad() { if (onLoad) onLoad(); }
     void raiseActivate() { if (onActivate) onActivate(); }
+    void raiseSessionEnd() { if (onSessionEnd) onSessionEnd(); }
     // Returns true when the unload may go on.
     bool raiseUnload() {
         std::int16_t cancel = 0;

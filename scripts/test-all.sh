@@ -2,12 +2,14 @@
 # Every test: the native build (core, store, the forms layer on the
 # simulation, Qt offscreen and under Xvfb, end-to-end), the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the MinGW build under Wine,
-# and a short run of each fuzz target. Stages can be named on the command line.
+# a short run of each fuzz target, and the Debian package built, checked by
+# lintian, installed into a scratch root, run and purged. Stages can be named
+# on the command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(native asan windows fuzz)
+[ ${#stages[@]} -gt 0 ] || stages=(native asan windows fuzz deb)
 gen=(-G Ninja)
 
 native() {
@@ -27,7 +29,9 @@ windows() {
   cmake -S . -B build-win "${gen[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
   cmake --build build-win -j "$jobs"
   export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  export LANG=ja_JP.UTF-8
+  # A real Japanese locale, as a Japanese user's machine has: in C.UTF-8 Wine
+  # draws the menus and message boxes as empty boxes.
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   # Everything Wine starts (the prefix's explorer and services included) must
   # see the private display, so the prefix is made and the server kept alive
   # inside it.
@@ -66,6 +70,16 @@ fuzz() {
     if wait "${entry%%:*}"; then echo "fuzz ${entry#*:}: no finding"
     else echo "fuzz ${entry#*:}: FAILED"; tail -40 "build-fuzz/${entry#*:}.log"; rc=1; fi
   done
+  return $rc
+}
+
+deb() {
+  make --no-print-directory deb JOBS="$jobs"
+  local package
+  package=build-deb/prtintwise_$(dpkg-parsechangelog -l debian/changelog -S Version)_$(dpkg-architecture -q DEB_HOST_ARCH).deb
+  local rc=0
+  timeout 300 scripts/with-display.sh bash tests/package/install_deb.sh "$package" . || rc=$?
+  if [ $rc -eq 77 ]; then echo "deb: package built and checked; install test SKIPPED (needs root)"; rc=0; fi
   return $rc
 }
 

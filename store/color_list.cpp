@@ -14,10 +14,32 @@ std::int16_t ColorList::LoadColorList() {
         loadFailed_ = true;
         return 0;
     }
-    DecodeList(file.bytes, *this);
+    // A damaged file keeps what it held before the damage in the slots, but
+    // counts as not read: the user is told, and the save keeps the file.
+    if (!DecodeList(file.bytes, *this)) {
+        loadFailed_ = true;
+        return 0;
+    }
     Count = CountNamedSlots(*this);
     loadFailed_ = false;
     return 1;
+}
+
+// The first backup name that is free takes the file: a backup left by an
+// earlier failed run holds what was there before that run and must stay.
+// A name that cannot be told free or taken stops the search, as no copy is
+// made.
+bool ColorList::KeepEarlierFile() {
+    for (int n = 1; n <= kListBackups; ++n) {
+        Text name = ListPath + kListBackupSuffix;
+        if (n > 1) name += DecimalText(n);
+        switch (os::ProbePath(name)) {
+        case os::PathStatus::Absent: return os::CopyFileContents(ListPath, name);
+        case os::PathStatus::Unknown: return false;
+        case os::PathStatus::Present: break;
+        }
+    }
+    return false;
 }
 
 std::int16_t ColorList::SaveColorList() {
@@ -26,8 +48,12 @@ std::int16_t ColorList::SaveColorList() {
     // After a failed load the slots do not hold what the file holds, so the
     // save would replace records the user never saw; the earlier file is
     // kept first, and without that copy the file is not touched.
-    if (loadFailed_ && os::PathExists(ListPath)) {
-        if (!os::CopyFileContents(ListPath, ListPath + kListBackupSuffix)) return 0;
+    // Only a file that surely is not there needs no copy; a failed look
+    // is no such certainty.
+    if (loadFailed_) {
+        os::PathStatus file = os::ProbePath(ListPath);
+        if (file == os::PathStatus::Unknown) return 0;
+        if (file == os::PathStatus::Present && !KeepEarlierFile()) return 0;
     }
     // One copy is enough: a second save in the same run must not replace it
     // with the file this run has written.

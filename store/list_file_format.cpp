@@ -22,7 +22,7 @@ std::uint16_t GetU16(std::string_view bytes, std::size_t at) {
 // a save (bytes that do not decode, or decode to a text that would encode
 // differently); a new or changed name is encoded afresh.
 std::optional<std::string> NameBytes(const ColorEntry& e) {
-    if (e.StoredName && os::DecodeCp932(*e.StoredName) == e.Name) return *e.StoredName;
+    if (e.StoredName && e.StoredNameText == e.Name) return *e.StoredName;
     return os::EncodeCp932(e.Name);
 }
 
@@ -41,31 +41,33 @@ std::optional<std::string> EncodeList(const ColorList& list) {
     return out;
 }
 
-void DecodeList(std::string_view bytes, ColorList& list) {
+bool DecodeList(std::string_view bytes, ColorList& list) {
     std::size_t at = 0;
+    bool complete = true;
     for (int k = 1; k <= kListSlots; ++k) {
         ColorEntry& e = list.Slot(k);
         e = ColorEntry{};
-        if (bytes.size() - at < 2) {
+        // A record wholly behind the end is an empty slot; one that the end
+        // cuts through is damage: its slot stays empty rather than holding a
+        // guess.
+        if (at == bytes.size()) continue;
+        if (bytes.size() - at < 2 || bytes.size() - at < 8 + std::size_t{GetU16(bytes, at)}) {
+            complete = false;
             at = bytes.size();
             continue;
         }
         std::size_t length = GetU16(bytes, at);
-        // A record the end of the file cuts through is damaged: its slot
-        // stays empty rather than holding a guess.
-        if (bytes.size() - at < 8 + length) {
-            at = bytes.size();
-            continue;
-        }
         std::string_view name = bytes.substr(at + 2, length);
         e.StoredName = std::string(name);
         e.Name = os::DecodeCp932(name);
+        e.StoredNameText = e.Name;
         std::size_t values = at + 2 + length;
         e.R = static_cast<std::int16_t>(GetU16(bytes, values));
         e.G = static_cast<std::int16_t>(GetU16(bytes, values + 2));
         e.B = static_cast<std::int16_t>(GetU16(bytes, values + 4));
         at = values + 6;
     }
+    return complete;
 }
 
 std::int16_t CountNamedSlots(const ColorList& list) {

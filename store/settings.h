@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/colour.h"
 
@@ -57,8 +58,10 @@ extern const char16_t kContactLine[];
 // The first line of the message LoadSettings shows when a read fails.
 extern const char16_t kSettingsNotReadLine[];
 
-// The settings file's name in the program folder.
+// The settings file's name in the program folder, and the suffix of the copy
+// the exit keeps of a file too large to read.
 extern const char16_t kIniFileName[];
+extern const char16_t kIniBackupSuffix[];
 
 class SettingsFile {
 public:
@@ -72,11 +75,17 @@ public:
     // for a missing key or an unreadable file).
     std::int16_t ReadIniValue(std::string_view section, std::string_view key, Text& value);
     std::int16_t WriteIniValue(std::string_view section, std::string_view key, const Text& value);
+    // The twelve defaults, and the save below, write their keys in order into
+    // one replacement of the file: a kill leaves the old file or the new one.
+    // At the first key that cannot be written the rest are dropped, and the
+    // keys before it are written.
     std::int16_t WriteIniDefaults();
     // Reads the twelve keys in their loading order and applies each through
     // the host as it goes; at the first failed read (a missing or empty value,
     // or a number that does not fit its field) shows the message and stops.
     void LoadSettings();
+    // A file over kMaxFileBytes is first kept as IniPath + ".bak" and the
+    // keys are written into a fresh file; 0 when that copy cannot be made.
     std::int16_t SaveSettingsAtExit();
 
     // Centred position of the main window in twips, computed afresh on each
@@ -89,6 +98,13 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
+    struct PendingKey {
+        std::string_view section;
+        std::string_view key;
+        Text value;
+    };
+    std::int16_t WriteKeys(const std::vector<PendingKey>& keys, bool fresh);
+    std::int16_t WriteDefaults(bool fresh);
     AppSettings& settings_;
     SettingsHost& host_;
 };

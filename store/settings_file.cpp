@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/os/os.h"
 #include "store/ini_file.h"
@@ -92,36 +93,63 @@ std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_vi
     if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
     os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
     std::string bytes;
-    if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes)
+    bool utf16 = false;
+    if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes) {
         bytes = ini::ReadValue(file.bytes, section, key);
+        utf16 = ini::IsUtf16(file.bytes);
+    }
     // An unreadable file gives the default, the empty text, like a missing
     // key. The value comes back as through a C string buffer: the caller
     // sees the text up to its first NUL, while the result counts every byte
     // returned.
-    value = os::DecodeCp932(std::string_view(bytes).substr(0, bytes.find('\0')));
+    std::string_view seen = std::string_view(bytes).substr(0, bytes.find('\0'));
+    value = utf16 ? FromUtf8(seen) : os::DecodeCp932(seen);
     return bytes.empty() ? 0 : 1;
 }
 
 std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_view key, const Text& value) {
-    auto encoded = os::EncodeCp932(value);
-    if (!encoded) return 0;
-    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
-    if (file.status == os::ReadStatus::Failed) return 0;
-    if (file.status == os::ReadStatus::Ok && file.bytes.size() > kMaxFileBytes) return 0;
-    auto updated = ini::WriteValue(file.bytes, section, key, *encoded);
-    if (!updated) return 0;
-    return os::ReplaceWholeFile(IniPath, *updated) ? 1 : 0;
+    return WriteKeys({PendingKey{section, key, value}}, false);
 }
 
-std::int16_t SettingsFile::WriteIniDefaults() {
+// The keys go into the file's image in memory in order and the file is
+// replaced once, so that a kill or a power loss during the exit leaves the
+// old file or the new one, never one with half the options. A key that
+// cannot be written stops the rest; the keys before it are still written.
+// `fresh` starts from an empty file instead of the one on disk.
+std::int16_t SettingsFile::WriteKeys(const std::vector<PendingKey>& keys, bool fresh) {
+    std::string image;
+    if (!fresh) {
+        os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+        if (file.status == os::ReadStatus::Failed) return 0;
+        if (file.status == os::ReadStatus::Ok && file.bytes.size() > kMaxFileBytes) return 0;
+        image = std::move(file.bytes);
+    }
+    std::size_t applied = 0;
+    for (const PendingKey& k : keys) {
+        auto encoded = ini::IsUtf16(image) ? std::optional<std::string>(ToUtf8(k.value)) : os::EncodeCp932(k.value);
+        if (!encoded) break;
+        auto updated = ini::WriteValue(image, k.section, k.key, *encoded);
+        if (!updated) break;
+        image = std::move(*updated);
+        ++applied;
+    }
+    if (applied == 0) return 0;
+    if (!os::ReplaceWholeFile(IniPath, image)) return 0;
+    return applied == keys.size() ? 1 : 0;
+}
+
+std::int16_t SettingsFile::WriteIniDefaults() { return WriteDefaults(false); }
+
+std::int16_t SettingsFile::WriteDefaults(bool fresh) {
+    std::vector<PendingKey> keys;
     for (const StoredKey& k : kStoredKeys) {
-        // The centred edges are computed at the moment they are written.
+        // The centred edges are computed when the keys are put together.
         Text value = k.edge == Edge::Top    ? DecimalText(CenteredTop())
                      : k.edge == Edge::Left ? DecimalText(CenteredLeft())
                                             : Text(k.defaultValue);
-        if (WriteIniValue(k.name.section, k.name.key, value) == 0) return 0;
+        keys.push_back(PendingKey{k.name.section, k.name.key, value});
     }
-    return 1;
+    return WriteKeys(keys, fresh);
 }
 
 void SettingsFile::LoadSettings() {
@@ -169,10 +197,20 @@ void SettingsFile::LoadSettings() {
     if (!ok) host_.ShowCritical(ErrorText(kSettingsNotReadLine));
 }
 
+// A file over the size limit fails every read and write for good; the exit
+// keeps it aside and writes a fresh one, so its error shows at one start
+// only. Without the copy the file is left as it is and the save fails.
 std::int16_t SettingsFile::SaveSettingsAtExit() {
     const AppSettings& s = settings_;
-    if (s.Set == 0) return WriteIniDefaults();
+    bool fresh = false;
+    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+    if (file.status == os::ReadStatus::Ok && file.bytes.size() > kMaxFileBytes) {
+        if (!os::CopyFileContents(IniPath, IniPath + kIniBackupSuffix)) return 0;
+        fresh = true;
+    }
+    if (s.Set == 0) return WriteDefaults(fresh);
     const bool keepPosition = s.WindowSet == 1;
+    std::vector<PendingKey> keys;
     for (const StoredKey& k : kStoredKeys) {
         Text value;
         if (k.edge == Edge::None) {
@@ -182,9 +220,9 @@ std::int16_t SettingsFile::SaveSettingsAtExit() {
         } else {
             value = DecimalText(k.edge == Edge::Top ? CenteredTop() : CenteredLeft());
         }
-        if (WriteIniValue(k.name.section, k.name.key, value) == 0) return 0;
+        keys.push_back(PendingKey{k.name.section, k.name.key, value});
     }
-    return 1;
+    return WriteKeys(keys, fresh);
 }
 
 }  // namespace prt

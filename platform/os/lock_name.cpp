@@ -1,13 +1,14 @@
-// The name under which the instance lock of one program folder is known to
-// the system: short, fixed-length and free of characters that namespaces
-// refuse, so it is a hash of the folder rather than the folder itself.
+// The name under which the instance lock of one folder is known to the
+// system: short, fixed-length and free of characters that namespaces refuse,
+// so it is a hash of the folder's key (what identifies the folder, or its
+// canonical spelling) rather than the key itself.
 #include "platform/os/os_internal.h"
 
 namespace prt::os::detail {
 
-std::string LockNameFor(std::u16string_view canonicalFolder) {
+std::string LockNameFor(std::u16string_view folderKey) {
     std::uint64_t h = 14695981039346656037ULL;  // FNV-1a, 64 bits
-    for (char16_t c : canonicalFolder) {
+    for (char16_t c : folderKey) {
         for (int shift : {0, 8}) {
             h ^= static_cast<std::uint8_t>(c >> shift);
             h *= 1099511628211ULL;

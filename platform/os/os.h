@@ -31,6 +31,11 @@ bool IsOrdinaryFile(const Path& path);
 // Anything at all at the path: file, folder, device.
 bool PathExists(const Path& path);
 
+// Whether anything is at the path, where a failed look (a read error, a
+// refused folder) is neither answer: only Absent promises there is nothing.
+enum class PathStatus { Present, Absent, Unknown };
+PathStatus ProbePath(const Path& path);
+
 enum class ReadStatus { Ok, Missing, Failed };
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
@@ -54,8 +59,16 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
 // writing, else nothing is touched and the result is false. On failure the
 // temporary file is removed. The new file keeps the old one's permissions
 // (and, on Windows, its hidden and system attributes); on POSIX systems a
-// symbolic link is followed, so the link stays. The folder must be writable: a writable file
-// in a read-only folder cannot be replaced this way.
+// symbolic link is followed, so the link stays. The replaced file keeps what
+// the user set on it where the system lets this program keep it: on POSIX
+// systems owner, group and mode; on Windows its ACL, attributes, creation
+// time and short name.
+//
+// A folder that refuses new files while its files stay writable gets an
+// in-place write instead: the existing file is written from offset 0 and
+// flushed (and, for a whole file, cut to its new length). That write is not
+// atomic, but it is the only one such a folder allows; the result is false
+// only when it fails too. A missing target in such a folder cannot be made.
 
 // The whole file becomes `bytes`. (Not "ReplaceFile": <windows.h> makes that
 // name a macro.)
@@ -71,8 +84,39 @@ bool ReplaceFileHead(const Path& path, std::string_view head);
 // tail above. False when `from` is not an ordinary readable file.
 bool CopyFileContents(const Path& from, const Path& to);
 
+// The temporary files the writes above name after their target: target name,
+// ".tmp", process id, "-", a counter. A write cut short by a kill leaves one
+// behind; this removes those in the folder whose target is one of the given
+// names or a file named after one (a backup: name, then any suffix), and
+// nothing else, for a start that knows no other copy is writing there.
+// Returns how many were removed.
+int RemoveLeftoverTemporaries(const Path& folder, const std::u16string_view* names, std::size_t count);
+
 // The folder of the running executable, without a trailing separator.
 Path ExecutableFolder();
+
+// The folder that keeps the two files, chosen once at start-up from the
+// executable's folder: that folder itself when it already holds
+// PRTintwise.ini or takes a new file (a portable copy, as before); else the
+// user's own folder for the program (UserDataFolder), created when missing,
+// so that an installed program in a read-only folder still keeps its files.
+// When neither works the program folder is kept, and the file errors say so.
+Path ChooseDataFolder(const Path& programFolder);
+
+// The user's own folder for the program: $XDG_CONFIG_HOME/PRTintwise (an
+// absolute XDG_CONFIG_HOME only, else ~/.config/PRTintwise) on POSIX
+// systems, %APPDATA%\PRTintwise on Windows. Empty when the system names no
+// such place. Nothing is created.
+Path UserDataFolder();
+
+// True when a new file can be created in the folder right now. Tried for
+// real, so read-only mounts, access lists and immutable folders all count;
+// nothing is left behind.
+bool CanCreateFileIn(const Path& folder);
+
+// Creates the folder and any missing parents (private to the user where the
+// system has such a notion); true when it exists as a folder afterwards.
+bool CreateFolders(const Path& folder);
 
 // Code page 932 as the target systems convert it. Decode turns every byte
 // sequence into text (an invalid byte becomes U+FFFD); Encode gives bytes only
@@ -84,17 +128,40 @@ std::optional<std::string> EncodeCp932(std::u16string_view text);
 std::optional<std::u16string> DecodeCp932Strict(std::string_view bytes);
 
 // Held while the program runs; the system drops it when the process ends, so a
-// crashed copy never blocks the next start. Keyed by the program folder, the
-// folder whose two files a second copy would overwrite.
+// crashed copy never blocks the next start. Keyed by the folder that keeps
+// the two files, the folder whose files a second copy would overwrite.
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
+    // POSIX systems: a descriptor that becomes readable when a later copy
+    // asks this one to come forward (see TakeForwardRequest); -1 when the
+    // lock cannot carry requests. Windows carries them by window message.
+    virtual int RequestHandle() const { return -1; }
+    // A waiting request, when one is there: the later copy's activation
+    // token (see AskRunningCopyForward). Never blocks.
+    virtual std::optional<std::string> TakeForwardRequest() { return std::nullopt; }
 };
 // nullptr when another process (or this one) holds the lock for this folder.
-// Two spellings of one folder (a trailing separator, "..", a symbolic link,
-// and on Windows letter case) name the same lock. When the system cannot
-// provide a lock at all, a lock that holds nothing is returned: a second copy
-// may then start, which is better than no copy starting.
+// The lock is keyed by what identifies the folder itself (device and inode;
+// on Windows the volume serial and file index), so every way of reaching
+// one folder (a trailing separator, "..", a symbolic link, a bind mount, and
+// on Windows letter case) names the same lock; a path that cannot be opened
+// falls back to its canonical spelling. When the system cannot provide a
+// lock at all, a lock that holds nothing is returned: a second copy may then
+// start, which is better than no copy starting.
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder);
+
+// The name under which the system knows the lock of this folder: short,
+// fixed-length and made of letters, digits and "-", the same for every path
+// to the folder. A running copy can publish itself under it.
+std::string InstanceLockName(const Path& programFolder);
+
+// Asks the copy holding the lock of this folder to bring its window forward,
+// passing `token` (the launch's activation token or timestamp, at most a few
+// hundred bytes) along. False when no copy took the request. Windows asks
+// by window message instead (the Win32 backend).
+#ifndef _WIN32
+bool AskRunningCopyForward(const Path& programFolder, std::string_view token);
+#endif
 
 }  // namespace prt::os

@@ -17,7 +17,9 @@ bool SystemDecodeCp932(std::string_view bytes, std::u16string& out);
 // code page lacks; no look-alike substitution.
 std::optional<std::string> SystemEncodeCp932(std::u16string_view text);
 
-// The lock's system-wide name part for a canonical folder spelling.
-std::string LockNameFor(std::u16string_view canonicalFolder);
+// The lock's system-wide name part for a folder's key: its identity on the
+// file system (device and inode, volume serial and file index), or its
+// canonical spelling when that cannot be read.
+std::string LockNameFor(std::u16string_view folderKey);
 
 }  // namespace prt::os::detail

@@ -1,5 +1,6 @@
 // Files on POSIX systems: reads that never hang on a pipe or a device, and
 // atomic replacement by a flushed temporary file renamed over the target.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -146,25 +147,73 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// Writes `head` and then source bytes [head.size(), sourceEnd) into a new
-// temporary file and renames it over `target`.
-bool WriteReplacement(const std::string& requested, std::string_view head, int source) {
-    const std::string target = ResolveTarget(requested);
-    mode_t mode = 0;
-    bool keepMode = false;
-    {
+// What a write puts into its target: `head` from offset 0, then the bytes of
+// `source` behind head.size() (when source >= 0). The result is as long as
+// the longer of the two. `sourceIsTarget` marks a tail that is already where
+// it belongs (the list file's own bytes behind its records).
+struct Content {
+    std::string_view head;
+    int source = -1;
+    bool sourceIsTarget = false;
+};
+
+// Fills `out` (a new file, or the target itself) with the content and
+// flushes it. `truncate` cuts the file to the content's length, for an
+// existing file that may be longer.
+bool WriteContent(int out, const Content& c, bool truncate) {
+    if (!WriteAll(out, c.head.data(), c.head.size(), 0)) return false;
+    off_t length = static_cast<off_t>(c.head.size());
+    if (c.source >= 0) {
         struct stat st;
-        if (::lstat(target.c_str(), &st) == 0) {
-            // The target must be a file this program may write, as an
-            // in-place write would need.
-            bool missing = false;
-            int fd = OpenRegular(target, O_WRONLY, &missing);
-            if (fd < 0) return false;
-            ::close(fd);
-            ::stat(target.c_str(), &st);
-            mode = st.st_mode & 07777;
-            keepMode = true;
+        if (::fstat(c.source, &st) != 0) return false;
+        off_t from = static_cast<off_t>(c.head.size());
+        if (st.st_size > from) {
+            if (!c.sourceIsTarget && !CopyRange(c.source, out, from, st.st_size)) return false;
+            length = st.st_size;
         }
+    }
+    // The holes at the end of a sparse tail are not written; the length
+    // makes them. A file the tail already fills is left at its length.
+    if (truncate || c.source >= 0) {
+        struct stat st;
+        if (::fstat(out, &st) != 0) return false;
+        if (st.st_size != length && ::ftruncate(out, length) != 0) return false;
+    }
+    return ::fsync(out) == 0;
+}
+
+// For a folder that refuses new files: the existing target written where it
+// stands. Never shorter than the content, and exactly its length when
+// `truncate` is set.
+bool WriteInPlace(const std::string& target, const Content& c) {
+    Fd out(OpenRegular(target, O_WRONLY));
+    if (!out.ok()) return false;
+    bool ok = WriteContent(out.get(), c, !c.sourceIsTarget);
+    return out.Close() && ok;
+}
+
+// The owner and group come first: a change of owner clears the set-id bits
+// that the mode then puts back. Where the process may not give the file its
+// owner (not root, not the owner), the group alone is tried, which an owner
+// may set to any group of theirs; what cannot be kept is let go.
+void KeepOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+// Writes the content into a new temporary file and renames it over
+// `target`; an in-place write where the folder refuses the temporary file.
+bool WriteReplacement(const std::string& requested, const Content& content) {
+    const std::string target = ResolveTarget(requested);
+    struct stat old;
+    bool exists = false;
+    if (::lstat(target.c_str(), &old) == 0) {
+        // The target must be a file this program may write, as an
+        // in-place write would need.
+        int fd = OpenRegular(target, O_WRONLY);
+        if (fd < 0) return false;
+        ::close(fd);
+        if (::stat(target.c_str(), &old) != 0) return false;
+        exists = true;
     }
     static std::atomic<unsigned> counter{0};
     std::string temp;
@@ -172,25 +221,19 @@ bool WriteReplacement(const std::string& requested, std::string_view head, int s
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return exists && WriteInPlace(target, content);
     }
     if (fd < 0) return false;
     Fd out(fd);
 
-    bool ok = WriteAll(out.get(), head.data(), head.size(), 0);
-    if (ok && source >= 0) {
-        struct stat st;
-        ok = ::fstat(source, &st) == 0;
-        off_t end = ok ? st.st_size : 0;
-        off_t from = static_cast<off_t>(head.size());
-        if (ok && end > from) {
-            ok = CopyRange(source, out.get(), from, end);
-            // The holes at the end are not written; the length makes them.
-            if (ok) ok = ::ftruncate(out.get(), end) == 0;
-        }
+    bool ok = true;
+    if (exists) {
+        KeepOwner(out.get(), old);
+        ok = ::fchmod(out.get(), old.st_mode & 07777) == 0;
     }
-    if (ok && keepMode) ok = ::fchmod(out.get(), mode) == 0;
-    if (ok) ok = ::fsync(out.get()) == 0;
+    Content copy = content;
+    copy.sourceIsTarget = false;  // the new file needs the tail copied
+    if (ok) ok = WriteContent(out.get(), copy, false);
     ok = out.Close() && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -198,6 +241,20 @@ bool WriteReplacement(const std::string& requested, std::string_view head, int s
         return false;
     }
     SyncFolder(FolderOf(target));
+    return true;
+}
+
+// A name the writes above give a temporary file of `name` or of a file named
+// after it (its backup): name, anything, ".tmp", digits, "-", digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    if (entry.size() <= name.size() || entry.substr(0, name.size()) != name) return false;
+    auto tmp = entry.rfind(".tmp");
+    if (tmp == std::string_view::npos || tmp < name.size()) return false;
+    entry.remove_prefix(tmp + 4);
+    auto dash = entry.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size()) return false;
+    for (std::size_t i = 0; i < entry.size(); ++i)
+        if (i != dash && (entry[i] < '0' || entry[i] > '9')) return false;
     return true;
 }
 
@@ -211,6 +268,12 @@ bool IsOrdinaryFile(const Path& path) {
 bool PathExists(const Path& path) {
     struct stat st;
     return ::lstat(Native(path).c_str(), &st) == 0;
+}
+
+PathStatus ProbePath(const Path& path) {
+    struct stat st;
+    if (::lstat(Native(path).c_str(), &st) == 0) return PathStatus::Present;
+    return errno == ENOENT ? PathStatus::Absent : PathStatus::Unknown;
 }
 
 ReadResult ReadFilePrefix(const Path& path, std::size_t maxBytes) {
@@ -236,7 +299,7 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes) {
 }
 
 bool ReplaceWholeFile(const Path& path, std::string_view bytes) {
-    return WriteReplacement(Native(path), bytes, -1);
+    return WriteReplacement(Native(path), Content{bytes});
 }
 
 bool ReplaceFileHead(const Path& path, std::string_view head) {
@@ -244,13 +307,31 @@ bool ReplaceFileHead(const Path& path, std::string_view head) {
     bool missing = false;
     Fd old(OpenRegular(target, O_RDWR, &missing));
     if (!old.ok() && !missing) return false;
-    return WriteReplacement(target, head, old.get());
+    return WriteReplacement(target, Content{head, old.get(), true});
 }
 
 bool CopyFileContents(const Path& from, const Path& to) {
     Fd source(OpenRegular(Native(from), O_RDONLY));
     if (!source.ok()) return false;
-    return WriteReplacement(Native(to), {}, source.get());
+    return WriteReplacement(Native(to), Content{{}, source.get(), false});
+}
+
+int RemoveLeftoverTemporaries(const Path& folder, const std::u16string_view* names, std::size_t count) {
+    DIR* dir = ::opendir(Native(folder).c_str());
+    if (!dir) return 0;
+    std::vector<std::string> wanted;
+    for (std::size_t i = 0; i < count; ++i) wanted.push_back(prt::ToUtf8(names[i]));
+    const std::string prefix = Native(folder) + "/";
+    int removed = 0;
+    while (dirent* e = ::readdir(dir)) {
+        for (const std::string& name : wanted) {
+            if (!IsTemporaryOf(e->d_name, name)) continue;
+            if (::unlink((prefix + e->d_name).c_str()) == 0) ++removed;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 Path ExecutableFolder() {

@@ -96,11 +96,48 @@ bool CopyTail(HANDLE source, HANDLE to, std::uint64_t from) {
     }
 }
 
-// `source` is closed before the move: Windows refuses to replace a file that
-// is still open.
-bool WriteReplacement(const std::wstring& target, std::string_view head, Handle* source) {
+// What a write puts into its target: `head` from offset 0, then the bytes of
+// `source` behind head.size(). `sourceIsTarget` marks a tail that is already
+// where it belongs (the list file's own bytes behind its records).
+struct Content {
+    std::string_view head;
+    Handle* source = nullptr;
+    bool sourceIsTarget = false;
+};
+
+bool HasSource(const Content& c) { return c.source && c.source->ok(); }
+
+// For a folder that refuses new files: the existing target written where it
+// stands, from offset 0, flushed; a whole file is cut to its new length, the
+// list file is never shortened.
+bool WriteInPlace(const std::wstring& target, const Content& c) {
+    Handle out(OpenRegular(target, GENERIC_WRITE, OPEN_EXISTING));
+    if (!out.ok()) return false;
+    bool ok = WriteAll(out.get(), c.head.data(), c.head.size());
+    if (ok && HasSource(c) && !c.sourceIsTarget) ok = CopyTail(c.source->get(), out.get(), c.head.size());
+    if (ok && !c.sourceIsTarget) ok = ::SetEndOfFile(out.get()) != 0;
+    if (ok) ok = ::FlushFileBuffers(out.get()) != 0;
+    return out.Close() && ok;
+}
+
+// ReplaceFileW keeps the replaced file's ACL, attributes, creation time and
+// short name, which a move would take from the temporary file. Where it is
+// refused (a file system or a share without it) the move is the way; it also
+// puts the temporary file in place when ReplaceFileW got as far as removing
+// the old file.
+bool MoveOver(const std::wstring& temp, const std::wstring& target, bool targetExists) {
+    if (targetExists &&
+        ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// `source` is closed before the replacement: Windows refuses to replace a
+// file that is still open.
+bool WriteReplacement(const std::wstring& target, const Content& content) {
     DWORD oldAttributes = ::GetFileAttributesW(target.c_str());
-    if (oldAttributes != INVALID_FILE_ATTRIBUTES) {
+    const bool exists = oldAttributes != INVALID_FILE_ATTRIBUTES;
+    if (exists) {
         // As an in-place write would need: a file, writable, not held
         // exclusively by another program.
         if (oldAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
@@ -114,30 +151,55 @@ bool WriteReplacement(const std::wstring& target, std::string_view head, Handle*
         temp = target + L".tmp" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
         h = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                           nullptr);
-        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
-            ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
+        DWORD err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+        if (h == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+            if (!exists) return false;
+            bool ok = WriteInPlace(target, content);
+            if (content.source) content.source->Close();
+            return ok;
+        }
     }
     Handle out(h);
     if (!out.ok()) return false;
-    bool ok = WriteAll(out.get(), head.data(), head.size());
-    if (ok && source && source->ok()) ok = CopyTail(source->get(), out.get(), head.size());
-    if (source) source->Close();
+    bool ok = WriteAll(out.get(), content.head.data(), content.head.size());
+    if (ok && HasSource(content)) ok = CopyTail(content.source->get(), out.get(), content.head.size());
+    if (content.source) content.source->Close();
     if (ok) ok = ::FlushFileBuffers(out.get()) != 0;
     ok = out.Close() && ok;
-    // A hidden or system settings file stays so: FileExists keeps not
-    // counting it, as before the write.
-    if (ok && oldAttributes != INVALID_FILE_ATTRIBUTES) {
+    // A hidden or system settings file stays so (FileExists keeps not
+    // counting it) also where the move, not ReplaceFileW, puts it in place.
+    if (ok && exists) {
         DWORD keep = oldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
         if (keep) ::SetFileAttributesW(temp.c_str(), keep);
     }
-    if (ok)
-        ok = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok) ok = MoveOver(temp, target, exists);
     if (!ok) {
         ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(temp.c_str());
     }
     return ok;
+}
+
+// A name the writes above give a temporary file of `name` or of a file named
+// after it (its backup): name, anything, ".tmp", digits, "-", digits, letter
+// case aside as the file system sees names.
+bool IsTemporaryOf(std::wstring_view entry, std::wstring_view name) {
+    auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    if (entry.size() <= name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (lower(entry[i]) != lower(name[i])) return false;
+    std::size_t tmp = std::wstring_view::npos;
+    for (std::size_t i = name.size(); i + 4 <= entry.size(); ++i)
+        if (lower(entry[i]) == L'.' && lower(entry[i + 1]) == L't' && lower(entry[i + 2]) == L'm' &&
+            lower(entry[i + 3]) == L'p')
+            tmp = i;
+    if (tmp == std::wstring_view::npos) return false;
+    entry.remove_prefix(tmp + 4);
+    auto dash = entry.find(L'-');
+    if (dash == std::wstring_view::npos || dash == 0 || dash + 1 == entry.size()) return false;
+    for (std::size_t i = 0; i < entry.size(); ++i)
+        if (i != dash && (entry[i] < L'0' || entry[i] > L'9')) return false;
+    return true;
 }
 
 }  // namespace
@@ -149,6 +211,12 @@ bool IsOrdinaryFile(const Path& path) {
 }
 
 bool PathExists(const Path& path) { return ::GetFileAttributesW(Native(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+PathStatus ProbePath(const Path& path) {
+    if (::GetFileAttributesW(Native(path).c_str()) != INVALID_FILE_ATTRIBUTES) return PathStatus::Present;
+    DWORD err = ::GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? PathStatus::Absent : PathStatus::Unknown;
+}
 
 ReadResult ReadFilePrefix(const Path& path, std::size_t maxBytes) {
     ReadResult r;
@@ -175,20 +243,40 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes) {
 }
 
 bool ReplaceWholeFile(const Path& path, std::string_view bytes) {
-    return WriteReplacement(Native(path), bytes, nullptr);
+    return WriteReplacement(Native(path), Content{bytes});
 }
 
 bool ReplaceFileHead(const Path& path, std::string_view head) {
     bool missing = false;
     Handle old(OpenRegular(Native(path), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, &missing));
     if (!old.ok() && !(missing && !PathExists(path))) return false;
-    return WriteReplacement(Native(path), head, &old);
+    return WriteReplacement(Native(path), Content{head, &old, true});
 }
 
 bool CopyFileContents(const Path& from, const Path& to) {
     Handle source(OpenRegular(Native(from), GENERIC_READ, OPEN_EXISTING));
     if (!source.ok()) return false;
-    return WriteReplacement(Native(to), {}, &source);
+    return WriteReplacement(Native(to), Content{{}, &source, false});
+}
+
+int RemoveLeftoverTemporaries(const Path& folder, const std::u16string_view* names, std::size_t count) {
+    const std::wstring base = Native(folder) + L"\\";
+    int removed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::wstring name(names[i].begin(), names[i].end());
+        WIN32_FIND_DATAW found;
+        HANDLE search = ::FindFirstFileW((base + name + L"*.tmp*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            if (!IsTemporaryOf(found.cFileName, name)) continue;
+            const std::wstring path = base + found.cFileName;
+            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (::DeleteFileW(path.c_str())) ++removed;
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    return removed;
 }
 
 Path ExecutableFolder() {

@@ -54,10 +54,31 @@ std::u16string CanonicalFolder(const Path& folder) {
     return std::u16string(p.begin(), p.end());
 }
 
+// The folder itself rather than a way to it: another drive letter, a
+// junction or a share reaching the same folder gives the same volume serial
+// and file index.
+std::u16string FolderKey(const Path& folder) {
+    const std::u16string canonical = CanonicalFolder(folder);
+    const std::wstring wide(canonical.begin(), canonical.end());
+    HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return canonical;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    if (!ok) return canonical;
+    const std::string key = "volume " + std::to_string(info.dwVolumeSerialNumber) + ":" +
+                            std::to_string((static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
+                                           info.nFileIndexLow);
+    return std::u16string(key.begin(), key.end());
+}
+
 }  // namespace
 
+std::string InstanceLockName(const Path& programFolder) { return detail::LockNameFor(FolderKey(programFolder)); }
+
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
-    std::string name = "Local\\" + detail::LockNameFor(CanonicalFolder(programFolder));
+    std::string name = "Local\\" + InstanceLockName(programFolder);
     std::wstring wide(name.begin(), name.end());
     HANDLE h = ::CreateMutexW(nullptr, FALSE, wide.c_str());
     DWORD err = ::GetLastError();

@@ -1,8 +1,10 @@
 // Command buttons, check boxes and option buttons (N8). A click focuses the
 // control first (Qt does so on the press) and raises Click on the release;
-// setValue raises nothing. Enter presses no button: auto-default is off, and
-// forms are plain windows, not QDialogs.
+// setValue raises nothing. Enter presses the focused command button, as on
+// Windows: a QPushButton takes Enter only as a default button, and these
+// forms are plain windows with no default button.
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -25,10 +27,25 @@ void FitBesideSquare(QAbstractButton* button, QStyle::SubElement contents) {
     FitFont(button, button->text(), {double(room.width()), double(button->height())});
 }
 
+class PushButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 class Button final : public QtControl {
 public:
     Button(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
-        : QtControl(layout, form), button_(new QPushButton(parent)) {
+        : QtControl(layout, form), button_(new PushButton(parent)) {
         button_->setText(ToQString(layout.caption));
         button_->setAutoDefault(false);
         button_->setDefault(false);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_text.h"
 
@@ -74,6 +75,7 @@ std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& layout, QtForm&
     else
         w->move(forms::TwipsToPixels(layout.left, dpi), forms::TwipsToPixels(layout.top, dpi));
     if (!layout.enabled) w->setEnabled(false);
+    ShowToScreenReaders(w, form.layout(), layout);
     control->applyColours();
     control->fitText();
     return control;

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_frame_x11.h"
+#include "platform/qt/qt_menu_keys.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
@@ -43,7 +45,12 @@ protected:
     bool event(QEvent* event) override {
         // Show arrives after the platform window exists and before it is
         // mapped, the last moment a window manager reads the window's type.
-        if (event->type() == QEvent::Show && form_.closeOnlyFrame()) MarkCloseOnlyFrame(this);
+        if (event->type() == QEvent::Show) {
+            if (form_.closeOnlyFrame()) MarkCloseOnlyFrame(this);
+            // Mapping is when the window manager takes up the place and
+            // size asked for, however long before they were asked.
+            form_.startSettling();
+        }
         const bool done = QWidget::event(event);
         switch (event->type()) {
         case QEvent::Show:
@@ -91,6 +98,7 @@ QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
     : Form(layout), toolkit_(toolkit), owner_(owner) {
     window_ = new FormWindow(*this, owner ? owner->window() : nullptr, FlagsFor(layout));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    ShowFormToScreenReaders(window_, owner == nullptr);
     window_->setWindowTitle(ToQString(layout.caption));
     window_->setFont(DesignedFont(layout.fontPoints));
 
@@ -112,7 +120,11 @@ QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
     // places the client area instead, and before the window manager has
     // framed it that lands the frame a title bar too high.
     knownExtra_ = frameExtra();
-    if (!layout.centreOnOwner) moveFrameTo({forms::TwipsToPixels(layout.left, px), forms::TwipsToPixels(layout.top, px)});
+    if (!layout.centreOnOwner) {
+        leftTwips_ = layout.left;
+        topTwips_ = layout.top;
+        moveFrameTo({forms::TwipsToPixels(layout.left, px), forms::TwipsToPixels(layout.top, px)});
+    }
 }
 
 QtForm::~QtForm() {
@@ -122,7 +134,7 @@ QtForm::~QtForm() {
 }
 
 void QtForm::buildMenus() {
-    menuBar_ = new QMenuBar(window_);
+    menuBar_ = MakeMenuBar(window_);
     menuBar_->setNativeMenuBar(false);
     // Windows draws menus in its 9-point interface font; at 9.75 points the
     // four entries of the main window no longer fit on one line.
@@ -140,7 +152,10 @@ void QtForm::buildMenus() {
             actions_.emplace(name, menu->menuAction());
         } else {
             QAction* action = menuBar_->addAction(ToQString(entry.caption));
-            QObject::connect(action, &QAction::triggered, window_, [this, name] { notifyMenu(name); });
+            QObject::connect(action, &QAction::triggered, window_, [this, name] {
+                LeaveMenus(menuBar_);
+                notifyMenu(name);
+            });
             actions_.emplace(name, action);
         }
     }
@@ -154,7 +169,10 @@ void QtForm::buildMenus() {
             continue;
         }
         QAction* action = parent->second->addAction(ToQString(entry.caption));
-        QObject::connect(action, &QAction::triggered, window_, [this, name] { notifyMenu(name); });
+        QObject::connect(action, &QAction::triggered, window_, [this, name] {
+                LeaveMenus(menuBar_);
+                notifyMenu(name);
+            });
         actions_.emplace(name, action);
     }
 }
@@ -250,16 +268,24 @@ namespace {
 // A value the rules set reads back exactly while it still maps to the pixel
 // the window stands at; once the window system has moved or sized the
 // window otherwise, the real place counts.
-double ReadBack(double asked, int pixels, int dpi) {
-    if (asked >= 0 && forms::TwipsToPixels(static_cast<int>(std::lround(asked)), dpi) == pixels) return asked;
+double ReadBack(double asked, int pixels, int dpi, bool settling) {
+    if (asked >= 0 && (settling || forms::TwipsToPixels(static_cast<int>(std::lround(asked)), dpi) == pixels))
+        return asked;
     return forms::PixelsToTwips(pixels, dpi);
 }
+// Long enough for a loaded window manager to have framed and placed the
+// window; far shorter than any move a user could make by hand.
+constexpr int kSettleMs = 1000;
 }  // namespace
 
-double QtForm::left() const { return ReadBack(leftTwips_, window_->frameGeometry().x(), dpi()); }
-double QtForm::top() const { return ReadBack(topTwips_, window_->frameGeometry().y(), dpi()); }
-double QtForm::width() const { return ReadBack(widthTwips_, window_->frameGeometry().width(), dpi()); }
-double QtForm::height() const { return ReadBack(heightTwips_, window_->frameGeometry().height(), dpi()); }
+double QtForm::left() const { return ReadBack(leftTwips_, window_->frameGeometry().x(), dpi(), settling()); }
+double QtForm::top() const { return ReadBack(topTwips_, window_->frameGeometry().y(), dpi(), settling()); }
+double QtForm::width() const {
+    return ReadBack(widthTwips_, window_->frameGeometry().width(), dpi(), settling());
+}
+double QtForm::height() const {
+    return ReadBack(heightTwips_, window_->frameGeometry().height(), dpi(), settling());
+}
 
 void QtForm::setLeft(double twips) {
     leftTwips_ = twips;
@@ -271,9 +297,12 @@ void QtForm::setTop(double twips) {
     moveFrameTo({window_->frameGeometry().x(), forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi())});
 }
 
+void QtForm::startSettling() { settling_.setRemainingTime(kSettleMs); }
+
 void QtForm::moveFrameTo(QPoint topLeft) {
     framePlace_ = topLeft;
     placeAsked_ = true;
+    startSettling();
     window_->move(topLeft);
 }
 
@@ -293,6 +322,7 @@ void QtForm::frameMayHaveChanged() {
 void QtForm::setSize(double widthTwips, double heightTwips) {
     widthTwips_ = widthTwips;
     heightTwips_ = heightTwips;
+    startSettling();
     applyOuterSize();
 }
 

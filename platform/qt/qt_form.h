@@ -4,6 +4,7 @@
 // frame, as the rules expect.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -59,12 +60,16 @@ public:
     void notifyLoad() { raiseLoad(); }
     void notifyActivate() { raiseActivate(); }
     bool notifyUnload() { return raiseUnload(); }
+    void notifySessionEnd() { raiseSessionEnd(); }
     void notifyMenu(std::string_view entry) { raiseMenu(entry); }
 
     // The window manager has framed the window, or may have: once the frame's
     // margins are known (they are not before it is mapped), the outer size
     // and place asked for are applied again, measured on the real frame.
     void frameMayHaveChanged();
+    // The place and size asked for count as the window's own for a moment
+    // from now (see settling_).
+    void startSettling();
     // Centres the outer frame on the owner's outer frame.
     void centreOnOwner();
     // A dialog frame with a close box alone and no taskbar entry.
@@ -92,8 +97,12 @@ private:
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> dropDowns_;
     // What the rules set, in twips: read back as set while the window still
-    // stands where that value puts it.
+    // stands where that value puts it, or while the window manager may still
+    // be carrying the request out (it frames, places and sizes a window
+    // asynchronously, and more slowly the busier the machine is).
     double leftTwips_ = -1, topTwips_ = -1, widthTwips_ = -1, heightTwips_ = -1;
+    QDeadlineTimer settling_;
+    bool settling() const { return !settling_.hasExpired(); }
     void applyOuterSize();
     void moveFrameTo(QPoint topLeft);
     QPoint framePlace_{-1, -1};  // the outer frame's place asked for, pixels

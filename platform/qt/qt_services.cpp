@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "platform/qt/qt_bring_forward.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
@@ -15,6 +16,8 @@
 namespace prt::qtk {
 
 forms::Answer QtToolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
+    // N15: once the session is ending nobody is there to answer.
+    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     QtForm* top = topForm();
     QWidget* owner = top && top->visible() ? top->window() : nullptr;
     const forms::Answer answer =
@@ -52,20 +55,38 @@ bool QtToolkit::PreviousInstanceRunning() {
     // does not find this copy itself.
     if (lock_) return false;
     lock_ = os::AcquireInstanceLock(ProgramFolder());
-    return lock_ == nullptr;
+    refused_ = lock_ == nullptr;
+    if (lock_ && lock_->RequestHandle() >= 0) {
+        forwardRequests_ = std::make_unique<QSocketNotifier>(lock_->RequestHandle(), QSocketNotifier::Read);
+        QObject::connect(forwardRequests_.get(), &QSocketNotifier::activated, &anchor_, [this] {
+            if (auto request = lock_->TakeForwardRequest(); request && main_ && !main_->closed)
+                BringForward(main_->window(), expectedActiveWindow(), *request);
+        });
+    }
+    return refused_;
 }
 
 forms::Text QtToolkit::ProgramFolder() {
-    forms::Text folder = options_.programFolder.empty() ? os::ExecutableFolder() : options_.programFolder;
-    while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
-    return folder;
+    // Chosen once, at the first question of the start-up (the lock's), and
+    // kept: the files must not move while the program runs. A folder given
+    // by a test is used as it stands.
+    if (dataFolder_.empty()) {
+        forms::Text folder = options_.programFolder.empty() ? os::ChooseDataFolder(os::ExecutableFolder())
+                                                            : options_.programFolder;
+        while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+        dataFolder_ = folder;
+    }
+    return dataFolder_;
 }
 
 bool QtToolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
 
 void QtToolkit::EndProgram() {
+    // A refused copy ends once its message is answered; the copy that runs
+    // comes forward in its place.
+    if (refused_) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
     ended_ = true;
-    lock_.reset();
+    releaseLock();
     throw forms::EndProgramSignal{};
 }
 

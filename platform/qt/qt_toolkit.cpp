@@ -50,9 +50,11 @@ QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options) {
     (void)installed;
     QObject::connect(qApp, &QApplication::focusChanged, &anchor_,
                      [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+    sessionEnd_ = std::make_unique<SessionEndSource>(anchor_, [this] { EndSession(); });
 }
 
 QtToolkit::~QtToolkit() {
+    sessionEnd_.reset();
     QObject::disconnect(qApp, nullptr, &anchor_, nullptr);
     hooks_ = nullptr;
     focused_ = nullptr;
@@ -67,21 +69,66 @@ bool QtToolkit::Start(forms::FormClass& startup) {
     main_ = std::make_unique<QtForm>(startup.Spec(), *this, nullptr);
     main_->formClass = &startup;
     startup.Attach(*main_);
+    loading_ = true;
     try {
         main_->notifyLoad();
     } catch (const forms::EndProgramSignal&) {
         ended_ = true;
     }
+    loading_ = false;
     if (ended_) {
         startup.Detach();
         main_->formClass = nullptr;
         main_->window()->hide();
-        lock_.reset();
+        releaseLock();
         return false;
+    }
+    if (sessionHeld_) {
+        // N15: the session ended while Load ran; what it loaded is written
+        // back, and the window never shows.
+        EndSession();
+        return true;
     }
     // N10: shown and activated now, unless Load showed it already.
     if (!main_->visible()) showAndActivate(*main_);
     return !ended_;
+}
+
+void QtToolkit::EndSession() {
+    if (ended_) return;
+    if (!main_ || loading_) {
+        sessionHeld_ = true;
+        if (box_) box_->done(QMessageBox::No);
+        return;
+    }
+    main_->notifySessionEnd();
+    endForSession();
+}
+
+// Nothing of the program may run after the session's save: the windows go
+// without Unload, LostFocus or Activate, each loop of ours returns to its
+// caller (a box as if Esc were pressed), and Run's loop ends. The rules are
+// detached only once the handlers that wait in those loops have returned.
+void QtToolkit::endForSession() {
+    if (ended_) return;
+    ended_ = true;
+    focused_ = nullptr;
+    lock_.reset();
+    if (box_) box_->done(QMessageBox::No);
+    for (QtForm* form : modals_) {
+        form->closed = true;
+        form->window()->hide();
+        if (form->loop) form->loop->quit();
+    }
+    main_->closed = true;
+    main_->window()->hide();
+    if (runLoop_) runLoop_->quit();
+    QTimer::singleShot(0, &anchor_, [this] {
+        if (main_ && main_->formClass) {
+            main_->formClass->Detach();
+            main_->formClass = nullptr;
+        }
+    });
 }
 
 int QtToolkit::Run() {
@@ -125,6 +172,7 @@ forms::Control* QtToolkit::FocusedControl(forms::Form& target) {
 }
 
 void QtToolkit::focusChanged(QWidget* /*old*/, QWidget* now) {
+    if (ended_) return;
     // The menu bar takes the real focus while Alt is held or a menu is
     // navigated by keys; for the rules the control keeps it (N7).
     if (qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
@@ -142,6 +190,7 @@ void QtToolkit::focusChanged(QWidget* /*old*/, QWidget* now) {
 }
 
 void QtToolkit::activationChanged(QtForm& form) {
+    if (ended_) return;
     QWidget* window = form.window();
     const bool active = window->isActiveWindow();
     if (active == form.activeNow) return;
@@ -335,7 +384,7 @@ void QtToolkit::finishClose(QtForm& form) {
         ended_ = true;
         if (main_->formClass) main_->formClass->Detach();
         main_->formClass = nullptr;
-        lock_.reset();
+        releaseLock();
         if (runLoop_) runLoop_->quit();
         return;
     }

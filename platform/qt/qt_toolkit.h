@@ -7,12 +7,16 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/qt/qt_bring_forward.h"
 
 namespace prt::qtk {
 
 struct QtToolkitOptions {
-    // Empty: the folder of the running executable.
+    // Empty: the folder chosen from the executable's (os::ChooseDataFolder).
     std::u16string programFolder;
+    // What the launch carried for activation, passed on to the running copy
+    // when this one is refused.
+    LaunchTokens launch;
     // The clipboard text stays available after the program (X11); tests
     // that make and drop many toolkits leave it off.
     bool keepClipboardAtExit = true;

@@ -11,7 +11,12 @@
 //           counts as no change.
 //   N6      FocusedControl: the tracked control, and only while its window is
 //           QApplication::activeWindow().
-//   N9      Tab order computed from the tables (FormWindow), not Qt's chain.
+//   N7      access keys: Qt cycles through a shortcut that two menu-bar
+//           entries share and moves on from the highlighted entry; both are
+//           answered as Windows does (qt_menu_keys.cpp). A command chosen
+//           by keys runs after the menu bar has given the keyboard back.
+//   N9      Tab order computed from the tables (FormWindow), not Qt's chain;
+//           Enter presses the focused command button (qt_buttons.cpp).
 //   N10     Activate from the top-level's ActivationChange only (Qt sends it
 //           to every child too), none on coming back from another program;
 //           the first focus set before showing. X11 activates
@@ -44,18 +49,25 @@
 //   Texts fit their designed boxes: the font of a label, check box, option
 //           button or list is shrunk just enough (qt_fit.h); Qt's own texts
 //           come from its Japanese translation.
+//   N15     session end: SessionEndSource (signals through a pipe, the
+//           session manager's request) calls EndSession on the event loop;
+//           the windows are then taken down without notifications, every
+//           loop of ours is quit and an open message box is answered as Esc
+//           would (endForSession). Held while the start-up Load runs.
 //   Start-up: the program's icon is decoded and given to the windows only
 //           after the first window has been mapped.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <memory>
 #include <vector>
 
 #include "platform/forms.h"
 #include "platform/os/os.h"
 #include "platform/qt/qt_form.h"
+#include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_toolkit.h"
 
 class QMessageBox;
@@ -96,6 +108,10 @@ public:
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override;
 
+    // The desktop session is ending (N15): from the session manager, a
+    // termination signal, or the test driver.
+    void EndSession();
+
     // For the forms and the driver.
     void setHooks(QtTestHooks* hooks) { hooks_ = hooks; }
     QtTestHooks* hooks() const { return hooks_; }
@@ -127,6 +143,7 @@ private:
     QWidget* windowInFrontOf(const QtForm& form) const;
     void finishClose(QtForm& form);
     void destroyForm(std::unique_ptr<QtForm>& form);
+    void endForSession();
 
     QtToolkitOptions options_;
     QObject anchor_;  // receiver of our connections, gone with the toolkit
@@ -139,9 +156,22 @@ private:
     QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
     std::unique_ptr<os::InstanceLock> lock_;
+    // Wakes the running copy when a refused one asks it to come forward;
+    // declared after the lock, so it goes before the descriptor closes.
+    std::unique_ptr<QSocketNotifier> forwardRequests_;
+    // The notifier goes before the descriptor it watches closes.
+    void releaseLock() {
+        forwardRequests_.reset();
+        lock_.reset();
+    }
+    bool refused_ = false;    // another copy holds the lock
+    forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;
+    bool loading_ = false;      // inside the start-up form's Load
+    bool sessionHeld_ = false;  // a session end waits for Load to return
     bool iconGiven_ = false;
     QEventLoop* runLoop_ = nullptr;
+    std::unique_ptr<SessionEndSource> sessionEnd_;
 };
 
 }  // namespace prt::qtk

@@ -183,4 +183,17 @@ Colour SimDriver::DrawnColour(Form& form, std::string_view control) {
     return picture->backColour();
 }
 
+// The simulation has no screen reader to tell: it reports what the tables
+// say, the reference the real toolkits are held to.
+AccessibleView SimDriver::Accessible(Form& form, std::string_view name) {
+    SimForm* target = toolkit_.Own(form, "Accessible");
+    if (!target) return {};
+    SimControl* control = target->find(name);
+    if (!control) {
+        toolkit_.Fail("Accessible: " + std::string(form.name()) + " has no control " + std::string(name));
+        return {};
+    }
+    return {AccessibleName(form.layout(), control->layout()), control->kind()};
+}
+
 }  // namespace prt::forms::sim

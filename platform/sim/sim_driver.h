@@ -16,6 +16,7 @@ public:
     void Type(TextView characters) override;
     void Press(Key key) override;
     void Paste(const Text& text) override;
+    void PressKeys(std::string_view keys) override;
     void Click(Form& form, std::string_view control) override;
     void ClickSliderArrow(Form& form, std::string_view slider, int direction) override;
     void ClickSliderTrack(Form& form, std::string_view slider, int direction) override;
@@ -23,6 +24,7 @@ public:
     void ClickListLine(Form& form, std::string_view list, int index) override;
     void ChooseMenu(Form& form, std::string_view entry) override;
     void CloseBox(Form& form) override;
+    void EndSession() override { Act([&] { toolkit_.EndSession(); }); }
 
     void AnswerNextMessage(Answer answer) override { toolkit_.QueueAnswer(answer); }
     void WhenModalActive(std::function<void(Form&)> script) override {
@@ -37,6 +39,7 @@ public:
     std::string ActiveFormName() override;
     bool IsTopMost(Form& form) override;
     Colour DrawnColour(Form& form, std::string_view control) override;
+    AccessibleView Accessible(Form& form, std::string_view control) override;
 
 private:
     // One user action: closed windows are freed when the outermost one ends,
@@ -61,6 +64,9 @@ private:
     // false when a focus handler took the control out of reach.
     bool FocusByClick(SimControl& control);
     void TypeCharacter(SimControl& target, TextView character);
+    // Press without the action around it, for PressKeys.
+    void PressKey(Key key);
+    void KeyOutsideMenus(const KeyToken& token);
     void PressInTextBox(SimControl& box, Key key);
     void PressOnSlider(SimControl& slider, Key key);
     void PressInList(SimControl& list, Key key);

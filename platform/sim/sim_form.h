@@ -56,6 +56,7 @@ public:
     void notifyLoad() { raiseLoad(); }
     void notifyActivate() { raiseActivate(); }
     bool notifyUnload() { return raiseUnload(); }
+    void notifySessionEnd() { raiseSessionEnd(); }
 
     // State that the toolkit keeps per window.
     bool visible_ = false;

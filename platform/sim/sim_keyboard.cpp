@@ -65,38 +65,43 @@ void SimDriver::TypeCharacter(SimControl& target, TextView character) {
 }
 
 void SimDriver::Press(Key key) {
-    Act([&] {
-        if (toolkit_.Ended()) {
-            toolkit_.Fail("Press after the program has ended");
+    Act([&] { PressKey(key); });
+}
+
+void SimDriver::PressKey(Key key) {
+    if (toolkit_.Ended()) {
+        toolkit_.Fail("Press after the program has ended");
+        return;
+    }
+    SimForm* form = toolkit_.Active();
+    if (!form) {
+        toolkit_.Fail("Press with no active window");
+        return;
+    }
+    SimControl* focused = form->focus_;
+    switch (key) {
+        case Key::Tab:
+        case Key::ShiftTab:
+            if (SimControl* next = form->nextTabStop(focused, key == Key::Tab))
+                toolkit_.MoveFocus(*form, next, FocusCause::Tab);
             return;
-        }
-        SimForm* form = toolkit_.Active();
-        if (!form) {
-            toolkit_.Fail("Press with no active window");
+        case Key::Escape:
+            // N9: Esc presses the cancel button, and moves no focus.
+            if (SimControl* cancel = form->cancelButton(); cancel && cancel->enabled()) cancel->notifyClick();
             return;
-        }
-        switch (key) {
-            case Key::Tab:
-            case Key::ShiftTab:
-                if (SimControl* next = form->nextTabStop(form->focus_, key == Key::Tab))
-                    toolkit_.MoveFocus(*form, next, FocusCause::Tab);
-                return;
-            case Key::Escape:
-                // N9: Esc presses the cancel button, and moves no focus.
-                if (SimControl* cancel = form->cancelButton(); cancel && cancel->enabled()) cancel->notifyClick();
-                return;
-            case Key::Enter: return;  // N9: presses nothing
-            default: break;
-        }
-        SimControl* focused = form->focus_;
-        if (!focused) return;
-        switch (focused->kind()) {
-            case Kind::TextBox: PressInTextBox(*focused, key); return;
-            case Kind::Slider: PressOnSlider(*focused, key); return;
-            case Kind::ListBox: PressInList(*focused, key); return;
-            default: return;
-        }
-    });
+        case Key::Enter:
+            // N9: the focused command button, and nothing else.
+            if (focused && focused->kind() == Kind::Button && focused->enabled()) focused->notifyClick();
+            return;
+        default: break;
+    }
+    if (!focused) return;
+    switch (focused->kind()) {
+        case Kind::TextBox: PressInTextBox(*focused, key); return;
+        case Kind::Slider: PressOnSlider(*focused, key); return;
+        case Kind::ListBox: PressInList(*focused, key); return;
+        default: return;
+    }
 }
 
 void SimDriver::PressInTextBox(SimControl& box, Key key) {

@@ -96,6 +96,24 @@ void SimToolkit::FinishProgram() {
     lock_.reset();
 }
 
+void SimToolkit::EndSession() {
+    if (!started_ || ended_ || !main_) {
+        Fail("EndSession while the program does not run");
+        return;
+    }
+    ActionScope scope(*this);
+    main_->notifySessionEnd();
+    if (ended_) return;
+    // N15: every window goes without a notification; the open ShowModal
+    // calls return when their scripts do.
+    for (SimForm* form : modals_) {
+        form->closed_ = true;
+        form->visible_ = false;
+    }
+    sessionEnded_ = true;
+    FinishProgram();
+}
+
 bool SimToolkit::Start(FormClass& startup) {
     if (started_) {
         Fail("Start called a second time");
@@ -161,6 +179,8 @@ Answer SimToolkit::NextAnswer(const Text& text, MessageKind kind) {
 }
 
 Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
+    // N15: after a session end nothing is shown.
+    if (ended_) return kind == MessageKind::Question ? Answer::No : Answer::Ok;
     if (kind != MessageKind::Critical && kind != MessageKind::Question && kind != MessageKind::Information)
         Fail("ShowMessage with an unknown kind " + std::to_string(static_cast<int>(kind)));
     // N12: modal like a dialog; the owner's control loses the focus while the

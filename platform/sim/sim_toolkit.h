@@ -8,9 +8,11 @@
 //           and FitPaste)
 //   N5, N6  MoveFocus / Activate / Deactivate below; FocusedControl is the
 //           window's focus only while that window is active
-//   N7, N8  SimDriver (menus touch no focus; clicks focus first)
+//   N7, N8  SimDriver (menus touch no focus, their keys in sim_menu_keys.cpp;
+//           clicks focus first)
 //   N9      SimForm::nextTabStop, SimDriver::Press
 //   N10-N13 Start, ShowModal, ShowMessage, CloseForm, SetTopMost
+//   N15     EndSession
 // Misuse (an unscripted message box, an action on a blocked window, a value
 // outside a control's kind) is reported through the error sink and the
 // simulation goes on in the safest way it can.
@@ -67,6 +69,9 @@ public:
     Form* MainForm() override;
 
     // The driver's side.
+    // The session ends now (N15); the driver acts only after start-up, so
+    // nothing is held.
+    void EndSession();
     void QueueAnswer(Answer answer) { answers_.push_back(answer); }
     void QueueModalScript(std::function<void(Form&)> script) { modalScripts_.push_back(std::move(script)); }
     const std::vector<ShownMessage>& Messages() const { return messages_; }
@@ -120,6 +125,7 @@ private:
     int actionDepth_ = 0;
     bool started_ = false;
     bool ended_ = false;
+    bool sessionEnded_ = false;
 
     std::deque<Answer> answers_;
     std::deque<std::function<void(Form&)>> modalScripts_;

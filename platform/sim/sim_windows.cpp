@@ -84,7 +84,9 @@ void SimToolkit::CentreOnOwner(SimForm& form, const SimForm* owner) {
 
 void SimToolkit::ShowModal(FormClass& formClass) {
     if (ended_) {
-        Fail("ShowModal after the program has ended");
+        // N15: a handler that waited in a dialog may go on after a session
+        // end; after any other end the rules have no business here.
+        if (!sessionEnded_) Fail("ShowModal after the program has ended");
         return;
     }
     SimForm* owner = Active();

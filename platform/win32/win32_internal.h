@@ -45,8 +45,11 @@ public:
     Win32Form& form() const { return form_; }
     // Created in place, with its font: a window moved and given its font
     // after creation costs a move and a redraw per control at start-up.
-    void Create(HWND parent, int id, const RECT& pixels, HFONT font);
-    void Place(const RECT& pixels, HFONT font);
+    void Create(HWND parent, int id, const RECT& pixels, int fontPixels);
+    void Place(const RECT& pixels, int fontPixels);
+    // The font size the control shows now: the designed one, or smaller
+    // where its caption or its lines would not fit.
+    int fontPixels() const { return fontPixels_; }
 
     forms::Text text() const override;
     void setText(const forms::Text& text) override;
@@ -75,6 +78,11 @@ public:
     bool TakesFocus() const;
     // Draws a picture box into `dc` (WM_PAINT and WM_PRINTCLIENT).
     void PaintPicture(HDC dc) const;
+    // The focus mark of sliders and picture boxes, which Windows leaves
+    // unmarked or only blinking.
+    void FrameFocus(HDC dc, const RECT& r) const;
+    void DrawFocusFrame();
+    void MarkFocus();
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -85,6 +93,9 @@ private:
     LRESULT UserEdit(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Paste();
     forms::Text WindowText() const;
+    // Takes the largest font up to the designed size in which the caption
+    // (or every list line) fits; `fromCurrent` only ever shrinks it.
+    void FitFont(bool fromCurrent = false);
     void SetOptionTabStops();
     bool Quiet() const;
 
@@ -101,6 +112,8 @@ private:
     int restoring_ = 0;      // putting a refused edit back
     bool pressed_ = false;   // picture box: button down inside it
     wchar_t pendingHigh_ = 0;  // text box: first half of a surrogate pair typed
+    int designedPixels_ = 0;   // the layout's font at the form's DPI
+    int fontPixels_ = 0;       // the font set now
 };
 
 class Win32Form final : public forms::Form {
@@ -137,6 +150,7 @@ public:
 
     void RunLoad() { raiseLoad(); }
     bool RunUnload() { return raiseUnload(); }
+    void RunSessionEnd() { raiseSessionEnd(); }
 
     // Notifications stop once the form is closing: its Unload has run.
     bool closing() const { return closing_; }
@@ -164,7 +178,7 @@ private:
     void Layout();
     // The outer size that gives the designed client area below the menu bar.
     void FitFrame();
-    HFONT FontFor(const forms::ControlSpec& c) const;
+    int FontPixelsFor(const forms::ControlSpec& c) const;
     void BuildMenu();
     RECT ControlRect(const forms::ControlSpec& layout) const;
     void OnActivate(WPARAM wParam, bool counts);
@@ -216,6 +230,10 @@ public:
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override;
 
+    // WM_ENDSESSION (N15): the save runs before the message returns, since
+    // the system may end the process at any moment after that.
+    void EndSession();
+
     // One message of any loop of the program: the dialog manager's keyboard
     // handling (Tab, Shift+Tab, arrows) without its Enter and Esc, then the
     // usual translate and dispatch.
@@ -232,6 +250,9 @@ public:
     void SetShellExecute(ShellExecuteFn fn) { shellExecute_ = fn; }
 
     static Win32Toolkit* Current();
+
+    // A refused copy asked this one to come forward (win32_bring_forward.cpp).
+    void ComeForward();
 
     // Focus and activation as the program sees them. Windows also moves the
     // focus and the activation when the user switches to another program,
@@ -258,6 +279,7 @@ private:
     bool MoveAmongOptions(Win32Form& form, const MSG& msg);
     void CloseModal(Win32Form& form);
     void CentreOnOwner(Win32Form& form) const;
+    void EndForSession();
 
     forms::Text programFolder_;
     HWND servant_ = nullptr;
@@ -265,7 +287,11 @@ private:
     forms::FormClass* mainClass_ = nullptr;
     std::vector<Win32Form*> modal_;
     bool ended_ = false;
+    bool loading_ = false;      // inside the start-up form's Load
+    bool sessionHeld_ = false;  // a session end waits for Load to return
     std::unique_ptr<os::InstanceLock> lock_;
+    HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
+    bool refused_ = false;            // another copy holds the lock
     ShellExecuteFn shellExecute_;
     HWND notifiedFocus_ = nullptr;  // the control whose GotFocus has no LostFocus yet
     bool blurring_ = false;         // inside TakeFocusAway
@@ -276,6 +302,13 @@ private:
 // Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where
 // the system maps that name to something else. Cached for the process.
 HFONT GothicFont(double points, bool underline, int dpi);
+HFONT GothicFontPixels(int height, bool underline);
+int GothicPixels(double points, int dpi);
+// The largest font size, from `startPixels` down, in which every one of
+// `texts` fits the control's box as the standard control draws it
+// (win32_fit.cpp). Layouts stay as designed; only the font gives way.
+int FittedPixels(HWND control, const forms::ControlSpec& layout, int startPixels,
+                 const std::vector<std::wstring>& texts);
 // The face a font was realised with.
 std::wstring FontFace(HFONT font);
 
@@ -288,6 +321,8 @@ void MenuPopupClosed(HMENU popup);
 
 // The message box with the program's caption and Japanese button texts.
 forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind);
+// Ends every message box of this thread as Esc would (a session end).
+void EndMessageBoxes();
 
 // Clipboard as CF_UNICODETEXT; failures are passed over (the callers expect
 // no result).
@@ -302,5 +337,11 @@ int SystemDpi();
 // system's application icon in executables without one).
 HICON ProgramIcon(int size);
 HINSTANCE ModuleInstance();
+
+// The running copy's message-only window, named after its instance lock,
+// through which a refused copy asks it to come forward.
+HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit);
+// The refused copy's side: false when no running copy listens.
+bool AskRunningCopyForward(const std::string& lockName);
 
 }  // namespace prt::win32

@@ -25,6 +25,7 @@ void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
 }
 
 void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
+    if (ended_) return;
     Win32Form* owner = ActiveForm();
     if (!owner) owner = TopModal() ? TopModal() : main_.get();
     HWND ownerFocus = nullptr;
@@ -110,6 +111,27 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
     form.setClosed();
     PostMessageW(servant_, kMsgDetach, 0, 0);
     PostQuitMessage(0);
+}
+
+// The session's save has run: nothing of the program may run after it. Each
+// window is closing (its notifications stop) and hidden; the loops of the
+// modal forms see them closed, the message boxes and a menu are ended, and
+// Run's loop sees the end. The rules are detached once the handlers waiting
+// in those loops have returned, as after a close of the start-up form.
+void Win32Toolkit::EndForSession() {
+    ended_ = true;
+    lock_.reset();
+    EndMenu();
+    EndMessageBoxes();
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+        (*it)->setClosing();
+        ShowWindow((*it)->hwnd(), SW_HIDE);
+        (*it)->setClosed();
+    }
+    main_->setClosing();
+    ShowWindow(main_->hwnd(), SW_HIDE);
+    main_->setClosed();
+    PostMessageW(servant_, kMsgDetach, 0, 0);
 }
 
 // --- Focus and activation ---------------------------------------------------

@@ -15,13 +15,16 @@
 //   N5  focus order     NATIVE    WM_KILLFOCUS (GetFocus() already new) before
 //                                 WM_SETFOCUS, on the controls themselves.
 //   N6  focused control NATIVE    GetActiveWindow() and GetFocus().
-//   N7  menus           NATIVE    the menu loop moves no focus.
+//   N7  menus           REPAIRED  the menu loop moves no focus; Wine runs the first
+//                                 entry with a shared access key at once, so the
+//                                 shared keys are moved along here (win32_menu_keys).
 //   N8  clicks          NATIVE    buttons and tab-stop scroll bars take the focus
 //                                 on the press; the picture box does it here.
 //   N9  tab order       REPAIRED  IsDialogMessage for Tab, but never for Enter or
-//                                 Esc (it would press buttons); Esc presses the
-//                                 cancel button here. Option buttons are tab stops
-//                                 only while selected.
+//                                 Esc (it would press the default button); Enter
+//                                 presses the focused button, Esc the cancel
+//                                 button, here. Option buttons are tab stops only
+//                                 while selected.
 //   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after
 //                                 every activation: the saved control gets it back.
 //   N11 modality        REPAIRED  the owner is re-enabled before the form goes, or
@@ -29,8 +32,18 @@
 //   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in
 //                                 a CBT hook; IDCANCEL (Esc on Wine) is No.
 //   N13 closing         NATIVE    WM_CLOSE from the close box goes through CloseForm.
+//   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
+//                                 ends here (EndForSession): the nested loops (modal
+//                                 forms, message boxes, a menu) are told to return,
+//                                 and the windows go without notifications.
 //   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic
-//                                 where the system substitutes something else.
+//                                 where the system substitutes something else, with
+//                                 its own glyph widths; a caption or list line that
+//                                 would not fit its box takes the font a size down.
+//   Message box width   REPAIRED  Wine wraps before Windows would: widened to the
+//                                 longest line, up to half the screen.
+//   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes
+//                                 show nothing: both draw a steady frame.
 #include "platform/win32/win32_toolkit.h"
 
 #include <algorithm>
@@ -111,6 +124,7 @@ Win32Toolkit::~Win32Toolkit() {
     }
     main_.reset();
     if (servant_) DestroyWindow(servant_);
+    if (forwardListener_) DestroyWindow(forwardListener_);
     if (current == this) current = nullptr;
 }
 
@@ -153,9 +167,12 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
     main_->Create();
     mainClass_ = &startup;
     startup.Attach(*main_);
+    loading_ = true;
     try {
         main_->RunLoad();
+        loading_ = false;
     } catch (const forms::EndProgramSignal&) {
+        loading_ = false;
         ended_ = true;
         main_->setClosing();
         main_->Destroy();
@@ -164,12 +181,28 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
         return false;
     }
     if (ended_) return true;
+    if (sessionHeld_) {
+        // The session ended while Load ran; what it loaded is written back.
+        EndSession();
+        return true;
+    }
     if (!main_->visible()) {
         ShowWindow(main_->hwnd(), SW_SHOW);
         SetForegroundWindow(main_->hwnd());
     }
     UpdateWindow(main_->hwnd());
     return true;
+}
+
+void Win32Toolkit::EndSession() {
+    if (ended_) return;
+    if (!main_ || loading_) {
+        sessionHeld_ = true;
+        EndMessageBoxes();
+        return;
+    }
+    main_->RunSessionEnd();
+    EndForSession();
 }
 
 int Win32Toolkit::Run() {
@@ -189,8 +222,18 @@ bool Win32Toolkit::PreTranslate(MSG& msg) {
     Win32Form* form = FormOf(root);
     if (!form) return false;
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
-        // The dialog manager would press the default button or send IDCANCEL;
-        // only a cancel button answers Esc, as if clicked.
+        // The dialog manager would press the default button or send IDCANCEL.
+        // These windows have no default button: Enter presses the focused
+        // command button, as the dialog manager does for a push button with
+        // the focus, and only a cancel button answers Esc, as if clicked.
+        if (msg.wParam == VK_RETURN) {
+            Win32Control* focused = form->FindByHwnd(msg.hwnd);
+            if (focused && focused->kind() == forms::Kind::Button && IsWindowEnabled(focused->hwnd())) {
+                SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focused->hwnd()), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(focused->hwnd()));
+                return true;
+            }
+        }
         if (msg.wParam == VK_ESCAPE) {
             for (const auto& c : form->controls()) {
                 if (c->kind() == forms::Kind::Button && c->layout().cancel && IsWindowEnabled(c->hwnd())) {
@@ -247,6 +290,8 @@ forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
 }
 
 forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
+    // N15: once the session is ending nobody is there to answer.
+    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && main_ && main_->visible()) owner = main_.get();
@@ -299,7 +344,9 @@ bool Win32Toolkit::PreviousInstanceRunning() {
     // Asked again after the other copy has gone, the lock is this one's.
     if (lock_) return false;
     lock_ = os::AcquireInstanceLock(ProgramFolder());
-    return lock_ == nullptr;
+    refused_ = lock_ == nullptr;
+    if (lock_ && !forwardListener_) forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
+    return refused_;
 }
 
 forms::Text Win32Toolkit::ProgramFolder() {
@@ -314,7 +361,9 @@ forms::Text Win32Toolkit::ProgramFolder() {
             path.resize(path.size() * 2);
         }
         path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
-        programFolder_ = WithoutTrailingSeparator(FromWide(path));
+        // Chosen once and kept, so the files never move while the program
+        // runs: beside the exe for a portable copy, else the user's own.
+        programFolder_ = WithoutTrailingSeparator(os::ChooseDataFolder(FromWide(path)));
     }
     return programFolder_;
 }
@@ -322,6 +371,9 @@ forms::Text Win32Toolkit::ProgramFolder() {
 bool Win32Toolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
 
 void Win32Toolkit::EndProgram() {
+    // A refused copy ends once its message is answered; the copy that runs
+    // comes forward in its place.
+    if (refused_) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
     ended_ = true;
     throw forms::EndProgramSignal{};
 }

@@ -9,7 +9,8 @@
 namespace prt::win32 {
 
 // A toolkit whose ProgramFolder() is `programFolder` (no trailing separator
-// needed), or the folder of the running executable when it is empty.
+// needed), or when it is empty the folder chosen from the running
+// executable's (beside it, else the user's own: os::ChooseDataFolder).
 std::unique_ptr<forms::Toolkit> MakeToolkit(forms::Text programFolder = {});
 
 }  // namespace prt::win32

@@ -88,7 +88,8 @@ TEST(ListImage, ARecordCutByTheEndOfTheFileLeavesItsSlotEmpty) {
     for (std::size_t cut = 0; cut <= file.size(); ++cut) {
         ColorList list;
         list.AddColor(u"stale", 9, 9, 9);
-        DecodeList(std::string_view(file).substr(0, cut), list);
+        bool complete = DecodeList(std::string_view(file).substr(0, cut), list);
+        EXPECT_EQ(complete, cut == 0 || cut == 11 || cut == 22) << cut;
         bool first = cut >= 11, second = cut >= 22;
         EXPECT_EQ(list.Slot(1).Name, first ? u"one" : u"") << cut;
         EXPECT_EQ(list.Slot(1).B, first ? 3 : 0) << cut;
@@ -98,7 +99,7 @@ TEST(ListImage, ARecordCutByTheEndOfTheFileLeavesItsSlotEmpty) {
     }
     // A length that points past the end of the file.
     ColorList list;
-    DecodeList(std::string("\xFF\xFF" "abc", 5), list);
+    EXPECT_FALSE(DecodeList(std::string("\xFF\xFF" "abc", 5), list));
     EXPECT_EQ(list.Slot(1).Name, u"");
 }
 

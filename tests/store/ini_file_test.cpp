@@ -70,15 +70,68 @@ TEST(IniWrite, AddsMissingKeysToTheirSectionAndMissingSectionsAtTheEnd) {
         {"[A]", "A", "y", "[A]\r\ny=0\r\n"},
         {"[A]\nx=1", "A", "y", "[A]\nx=1\r\ny=0\r\n"},
         {"[A]\nx=1", "A", "x", "[A]\nx=0"},
-        {"[A]\r", "A", "y", "[A]\r\ny=0\r\n"},  // a lone CR ends the file
-        {"[A]\nx=1\r", "A", "y", "[A]\nx=1\r\ny=0\r\n"},
-        {"[A]\r", "B", "y", "[A]\r\n[B]\r\ny=0\r\n"},
+        {"[A]\r", "A", "y", "[A]\ry=0\r\n"},  // a lone CR ends the last line
+        {"[A]\nx=1\r", "A", "y", "[A]\nx=1\ry=0\r\n"},
+        {"[A]\r", "B", "y", "[A]\r[B]\r\ny=0\r\n"},
     };
     for (const auto& c : cases) {
         auto out = WriteValue(c.before, c.section, c.key, "0");
         ASSERT_TRUE(out) << c.before;
         EXPECT_EQ(*out, c.after) << c.before;
         EXPECT_EQ(ReadValue(*out, c.section, c.key), "0");
+    }
+}
+
+// UTF-16LE with its byte-order mark, from ASCII text.
+std::string Utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+// Files that the Windows profile functions read otherwise than a plain line
+// reader would: what a read gives and what a write of one key leaves.
+TEST(IniAsTheProfileFunctions, ReadAndWriteTheseFilesAsWindowsDoes) {
+    struct Case {
+        std::string file;
+        const char* section;
+        const char* key;
+        const char* read;
+        const char* write;  // nullptr: no write
+        std::string after;
+    } cases[] = {
+        // A CR alone ends a line, and the write then replaces in place.
+        {"[Appli]\rSet=0", "Appli", "Set", "0", "1", "[Appli]\rSet=1"},
+        {"[Appli]\rSet=0\r[Window]\rFront=0\r", "Window", "Front", "0", "1", "[Appli]\rSet=0\r[Window]\rFront=1\r"},
+        {"[Appli]\rSet=0\r[Window]\rFront=0\r", "Window", "RGB", "", "0",
+         "[Appli]\rSet=0\r[Window]\rFront=0\rRGB=0\r\n"},
+        {"[A]\r\r\nk=1\r\n", "A", "k", "1", "2", "[A]\r\r\nk=2\r\n"},
+        // FF FE: UTF-16LE, read and written as such.
+        {Utf16("[Appli]\r\nSet=0\r\n"), "appli", "set", "0", "1", Utf16("[Appli]\r\nset=1\r\n")},
+        {Utf16("[Appli]\r\nSet=0\r\n"), "RGB", "R", "", "5", Utf16("[Appli]\r\nSet=0\r\n[RGB]\r\nR=5\r\n")},
+        {Utf16("[A]\nk=\"x\"") + "\x01", "A", "k", "x", "y", Utf16("[A]\nk=y") + "\x01"},
+        {"\xFF\xFE" + std::string("[\0A\0]\0\n\0k\0=\0\xAC\x20", 14), "A", "k", "\xE2\x82\xAC", nullptr, ""},
+        // "[" without "]" is no header; a header's name ends at its last "]".
+        {"[Appli]\n[\nSet=1", "Appli", "Set", "1", "2", "[Appli]\n[\nSet=2"},
+        {"[A]]\nk=1", "A]", "k", "1", nullptr, ""},
+        {"[A]]\nk=1", "A", "k", "", "2", "[A]]\nk=1\r\n[A]\r\nk=2\r\n"},
+        {"[ A ] x ]\nk=1\n", "A ] x", "k", "1", nullptr, ""},
+        // VT, FF and Ctrl-Z are blanks.
+        {"[A]\nSet=\x1a", "A", "Set", "", nullptr, ""},
+        {"[\x1a A \x0b]\n\x0bk\x0c=\x1a" "5\x1a\n", "A", "k", "5", "6", "[\x1a A \x0b]\nk=6\n"},
+        {"[A]\nk=1\n\x1a\x0c\n[B]\n", "A", "j", "", "2", "[A]\nk=1\nj=2\r\n\x1a\x0c\n[B]\n"},
+        // A line without "=" that is a key's name: that key, empty.
+        {"[Window]\nWinTop\nWinTop=5", "Window", "WinTop", "", "7", "[Window]\nWinTop=7\nWinTop=5"},
+        {"[Window]\n  WinTop \t\r\n", "window", "wintop", "", "7", "[Window]\nwintop=7\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.file) + " " + c.section + "/" + c.key);
+        EXPECT_EQ(ReadValue(c.file, c.section, c.key), c.read);
+        if (!c.write) continue;
+        auto out = WriteValue(c.file, c.section, c.key, c.write);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(*out, c.after);
+        EXPECT_EQ(ReadValue(*out, c.section, c.key), c.write);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "store/settings.h"
+#include "tests/platform/os/refusing_folder.h"
 #include "tests/platform/os/temp_folder.h"
 
 namespace prt {
@@ -281,6 +282,70 @@ TEST(Settings, AHugeFileIsRefusedRatherThanReadWhole) {
     EXPECT_EQ(fs::file_size(f.dir / "PRTintwise.ini"), 1ull << 30);
 }
 
+// A file over the limit fails the start's load once; the exit keeps it as
+// .bak and writes a fresh file, which the next start reads without an error.
+TEST(Settings, AFileOverTheLimitIsKeptAsBakAtExitAndAFreshOneWritten) {
+    for (std::int16_t set : {0, 1}) {
+        Fixture f;
+        const std::string huge = kDefaultsFile + std::string(SettingsFile::kMaxFileBytes, ';');
+        f.SetIni(huge);
+        f.file.LoadSettings();
+        EXPECT_EQ(f.host.calls, (Calls{"critical"}));
+        f.settings.Set = set;
+        ASSERT_EQ(f.file.SaveSettingsAtExit(), 1);
+        EXPECT_EQ(f.dir.Read("PRTintwise.ini.bak"), huge);
+        if (set == 0) EXPECT_EQ(f.Ini(), kDefaultsFile);
+        else EXPECT_EQ(f.Ini().substr(0, 16), "[Appli]\r\nSet=1\r\n");
+
+        FakeHost host;
+        AppSettings loaded;
+        SettingsFile next(loaded, host);
+        next.IniPath = f.file.IniPath;
+        next.LoadSettings();
+        EXPECT_EQ(host.messages.size(), 0u) << "the error is shown at one start only";
+    }
+}
+
+// Notepad's "Unicode": the start reads the values, the exit writes them back
+// into the same UTF-16LE file where they stand.
+TEST(Settings, AUtf16FileIsReadAndWrittenAsUtf16) {
+    Fixture f;
+    auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (char c : ascii) out += std::string{c, '\0'};
+        return out;
+    };
+    std::string text = kDefaultsFile;
+    text.replace(text.find("Set=0"), 5, "Set=1");
+    f.SetIni(utf16("; \x7f\r\n" + text));
+    f.file.LoadSettings();
+    EXPECT_TRUE(f.host.messages.empty());
+    EXPECT_EQ(f.settings.Set, 1);
+    EXPECT_EQ(f.settings.EndDialog, 1);
+    f.settings.Front = 1;
+    ASSERT_EQ(f.file.SaveSettingsAtExit(), 1);
+    text.replace(text.find("Front=0"), 7, "Front=1");
+    EXPECT_EQ(f.Ini(), utf16("; \x7f\r\n" + text));
+}
+
+// A folder that takes no new file: the exit rewrites the file where it
+// stands, whole, and cut to its new length.
+TEST(Settings, AFolderThatRefusesNewFilesGetsTheFileRewrittenInPlace) {
+    Fixture f;
+    f.SetIni(kDefaultsFile + "; a long comment the defaults do not keep, and more than they take\r\n");
+    f.file.LoadSettings();
+    prt::testing::RefusingFolder refusing(f.dir.path());
+    if (!refusing.ok()) GTEST_SKIP() << refusing.why();
+    f.settings.Set = 0;
+    ASSERT_EQ(f.file.SaveSettingsAtExit(), 1);
+    EXPECT_EQ(f.Ini(), kDefaultsFile + "; a long comment the defaults do not keep, and more than they take\r\n");
+    f.settings = AppSettings{1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    f.SetIni("[Appli]\r\nSet=0000000001\r\n; gone\r\n");
+    ASSERT_EQ(f.file.WriteIniValue("Appli", "Set", u"1"), 1);
+    EXPECT_EQ(f.Ini(), "[Appli]\r\nSet=1\r\n; gone\r\n");
+    EXPECT_EQ(f.dir.Listing(), "PRTintwise.ini");
+}
+
 TEST(Settings, AFileThatDoesNotCountAsExistingGetsTheDefaultsAtEveryRead) {
     Fixture f;
     f.SetIni("; mine\r\n[Appli]\r\nSet=1\r\n[Window]\r\nFront=1\r\n");
@@ -345,19 +410,23 @@ TEST(Settings, ASettingsFileDeletedWhileRunningIsWrittenAgainAtExit) {
     EXPECT_NE(f.Ini().find("B=0\r\n"), std::string::npos);
 }
 
-TEST(Settings, AFailedWriteStopsTheDefaultsAndKeepsTheKeysWrittenBeforeIt) {
+// The keys of one save go to the file in one replacement: when the file
+// cannot be replaced at that moment, none of them is written and the old
+// file stays whole (a kill at any moment leaves it old or new likewise).
+TEST(Settings, AFailedWriteOfTheDefaultsLeavesTheOldFileWhole) {
     Fixture f;
-    f.SetIni("[Appli]\r\nSet=5\r\n[Dialog]\r\nEndDialog=5\r\nKDialog=5\r\n[Window]\r\nWindowSet=5\r\nWinTop=5\r\n");
-    // The WinTop write (the fifth) asks for the screen size first; at that
-    // moment the file is moved aside and a folder takes its place.
+    const std::string old =
+        "[Appli]\r\nSet=5\r\n[Dialog]\r\nEndDialog=5\r\nKDialog=5\r\n[Window]\r\nWindowSet=5\r\nWinTop=5\r\n";
+    f.SetIni(old);
+    // The centred edges ask for the screen size; at that moment the file is
+    // moved aside and a folder takes its place.
     f.host.onScreenSize = [&] {
         fs::rename(f.dir / "PRTintwise.ini", f.dir / "moved.ini");
         fs::create_directory(f.dir / "PRTintwise.ini");
         f.host.onScreenSize = [] {};
     };
     EXPECT_EQ(f.file.WriteIniDefaults(), 0);
-    EXPECT_EQ(f.dir.Read("moved.ini"),
-              "[Appli]\r\nSet=0\r\n[Dialog]\r\nEndDialog=1\r\nKDialog=1\r\n[Window]\r\nWindowSet=0\r\nWinTop=5\r\n");
+    EXPECT_EQ(f.dir.Read("moved.ini"), old);
     EXPECT_EQ(f.dir.Listing(), "PRTintwise.ini moved.ini");
 }
 

@@ -56,9 +56,18 @@ TEST(Win32Fonts, TheDesignedFaceOrAFixedPitchJapaneseFaceAtTheDesignedHeight) {
         // the next, full-width ones twice that.
         EXPECT_EQ(line.cx, 9 * half.cx);
         EXPECT_EQ(full.cx, 2 * half.cx);
-        // Captions laid out for the designed face still fit.
-        EXPECT_LE(full.cx, c.pixels);
+        // The face keeps its own glyph widths: a width forced onto a stand-in
+        // squeezes m, M and w until "HTML" reads "HTWL".
+        LOGFONTW own{};
+        GetObjectW(font, sizeof(own), &own);
+        own.lfWidth = 0;
+        HFONT natural = CreateFontIndirectW(&own);
+        SelectObject(dc, natural);
+        TEXTMETRICW ownTm;
+        GetTextMetricsW(dc, &ownTm);
+        EXPECT_EQ(tm.tmAveCharWidth, ownTm.tmAveCharWidth) << Utf8(face);
         SelectObject(dc, old);
+        DeleteObject(natural);
     }
     ReleaseDC(nullptr, dc);
     EXPECT_EQ(GothicFont(9.75, false, 96), GothicFont(9.75, false, 96)) << "one font per size";
@@ -331,6 +340,30 @@ TEST(Win32Services, MessageBoxesCarryTheCaptionAndJapaneseButtonsAndEscAnswersNo
     EXPECT_EQ(BoxAnswer::seen[0], L"PRTintwise|はい(&Y)|いいえ(&N)|");
     EXPECT_EQ(BoxAnswer::seen[1], L"PRTintwise|||OK");
     EXPECT_EQ(BoxAnswer::seen[2], L"PRTintwise|||OK");
+}
+
+// A log-off while a message box waits for its answer: the box goes as Esc
+// would close it, the start-up form hears SessionEnd once, and the program
+// has ended when the box's call returns. Posted here, the message comes
+// inside the box's own loop, where a log-off sent by the system is
+// delivered too.
+TEST_F(SequenceTest, TheSessionsEndClosesAWaitingMessageBoxAndEndsBeforeItReturns) {
+    StartMain();
+    int ends = 0;
+    Main().onSessionEnd = [&] { ++ends; };
+    const HWND hwnd = static_cast<Win32Form&>(Main()).hwnd();
+    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_EQ(ends, 0) << "the question alone ends nothing";
+    PostMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(toolkit_->ShowMessage(u"質問", MessageKind::Question), Answer::No);
+    EXPECT_TRUE(toolkit_->Ended());
+    driver_->Pump();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(toolkit_->ShowMessage(u"後", MessageKind::Question), Answer::No) << "nothing is shown afterwards";
+    SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(ends, 1) << "each window hears the end; the first one ends the program";
+    for (const std::string& entry : Take()) EXPECT_EQ(entry.find("Unload"), std::string::npos) << entry;
 }
 
 TEST(Win32Services, ScreenSizeIsInTwips) {

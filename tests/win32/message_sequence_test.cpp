@@ -211,7 +211,7 @@ TEST_F(SequenceTest, TabMovesTheFocusLostBeforeGotWithTheNewControlFocused) {
                    "tab");
 }
 
-TEST_F(SequenceTest, EnterPressesNoButtonAndEscOnlyTheCancelButton) {
+TEST_F(SequenceTest, EnterPressesTheFocusedButtonAndEscOnlyTheCancelButton) {
     StartMain();
     driver_->Click(Main(), "cmdGo");
     Take();
@@ -220,7 +220,8 @@ TEST_F(SequenceTest, EnterPressesNoButtonAndEscOnlyTheCancelButton) {
     ExpectSequence(Take(),
                    {
                        {"cmdGo WM_KEYDOWN VK_RETURN"},
-                       {"cmdGo WM_CHAR d"},
+                       {"frmSeq WM_COMMAND BN_CLICKED cmdGo"},
+                       {"cmdGo.Click"},
                        {"cmdGo WM_KEYDOWN VK_ESCAPE"},
                        {"cmdGo WM_CHAR 1b"},
                    },

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -161,6 +162,42 @@ forms::Colour QtDriver::DrawnColour(forms::Form& form, std::string_view name) {
     }
     ADD_FAILURE() << "DrawnColour: " << form.name() << " has no control " << name;
     return forms::kDefaultColour;
+}
+
+namespace {
+
+std::optional<forms::Kind> KindOfRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::EditableText: return forms::Kind::TextBox;
+    case QAccessible::ScrollBar:
+    case QAccessible::Slider: return forms::Kind::Slider;
+    case QAccessible::Graphic: return forms::Kind::Picture;
+    case QAccessible::CheckBox: return forms::Kind::CheckBox;
+    case QAccessible::RadioButton: return forms::Kind::Option;
+    case QAccessible::Grouping: return forms::Kind::Frame;
+    case QAccessible::List: return forms::Kind::ListBox;
+    case QAccessible::Button: return forms::Kind::Button;
+    case QAccessible::StaticText: return forms::Kind::Label;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// Asked as AT-SPI's bridge asks: through the widget's accessibility
+// interface, which is what Orca is told.
+forms::AccessibleView QtDriver::Accessible(forms::Form& form, std::string_view name) {
+    settle();
+    auto* qt = dynamic_cast<QtForm*>(&form);
+    if (!qt) return {};
+    for (auto& control : qt->controls()) {
+        if (control->name() != name) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control->widget());
+        if (!face) return {};
+        return {FromQString(face->text(QAccessible::Name)), KindOfRole(face->role())};
+    }
+    ADD_FAILURE() << "Accessible: " << form.name() << " has no control " << name;
+    return {};
 }
 
 }  // namespace prt::qtk

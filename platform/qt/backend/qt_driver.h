@@ -35,6 +35,7 @@ public:
     void Type(forms::TextView characters) override;
     void Press(forms::Key key) override;
     void Paste(const forms::Text& text) override;
+    void PressKeys(std::string_view keys) override;
     void Click(forms::Form& form, std::string_view control) override;
     void ClickSliderArrow(forms::Form& form, std::string_view slider, int direction) override;
     void ClickSliderTrack(forms::Form& form, std::string_view slider, int direction) override;
@@ -42,6 +43,7 @@ public:
     void ClickListLine(forms::Form& form, std::string_view list, int index) override;
     void ChooseMenu(forms::Form& form, std::string_view entry) override;
     void CloseBox(forms::Form& form) override;
+    void EndSession() override;
     void AnswerNextMessage(forms::Answer answer) override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
     const std::vector<forms::ShownMessage>& Messages() const override { return messages_; }
@@ -52,6 +54,7 @@ public:
     std::string ActiveFormName() override;
     bool IsTopMost(forms::Form& form) override;
     forms::Colour DrawnColour(forms::Form& form, std::string_view control) override;
+    forms::AccessibleView Accessible(forms::Form& form, std::string_view control) override;
 
     void modalFormActive(QtForm& form) override;
     void messageBoxActive(QMessageBox& box, forms::MessageKind kind) override;
@@ -66,6 +69,11 @@ private:
     QtForm* target(forms::Form& form, const char* action);
     QtControl* reach(forms::Form& form, std::string_view name, const char* action);
     QWindow* keyWindow(const char* action);
+    // The window that has the keyboard: an open drop-down, else the active
+    // window.
+    QWindow* keyboardWindow(const char* action);
+    // Whether a menu of the program is open or its menu bar highlighted.
+    bool inMenus() const;
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void clickAt(QWidget* widget, QPoint position);
     void moveSlider(forms::Form& form, std::string_view slider, int direction, bool track, const char* action);

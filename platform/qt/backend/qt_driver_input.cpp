@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QStyleOptionButton>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <unistd.h>
 
 #include "platform/qt/backend/qt_driver.h"
 #include "platform/qt/qt_text.h"
@@ -104,6 +107,60 @@ void QtDriver::Press(forms::Key which) {
     case forms::Key::Left: key(Qt::Key_Left); break;
     case forms::Key::Right: key(Qt::Key_Right); break;
     case forms::Key::SelectAll: key(Qt::Key_A, Qt::ControlModifier); break;
+    }
+}
+
+QWindow* QtDriver::keyboardWindow(const char* action) {
+    // A drop-down grabs the keyboard while it is open.
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup && popup->windowHandle()) {
+        QCoreApplication::processEvents();
+        return popup->windowHandle();
+    }
+    return keyWindow(action);
+}
+
+bool QtDriver::inMenus() const {
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return true;
+    QtForm* form = toolkit_.formOfWindow(QApplication::activeWindow());
+    QMenuBar* bar = form ? form->menuBar() : nullptr;
+    return bar && bar->hasFocus();
+}
+
+void QtDriver::PressKeys(std::string_view keys) {
+    using K = forms::KeyToken::Kind;
+    for (const forms::KeyToken& token : forms::ParseKeys(keys)) {
+        if (token.kind == K::Invalid) {
+            ADD_FAILURE() << "PressKeys: unknown key in \"" << keys << "\"";
+            return;
+        }
+        QWindow* window = keyboardWindow("PressKeys");
+        if (!window) return;
+        const auto letter = static_cast<Qt::Key>(token.letter);  // Qt::Key_A.. and Key_0.. are ASCII
+        const QString text = QString(QChar(token.letter)).toLower();
+        switch (token.kind) {
+        case K::Alt: QTest::keyClick(window, Qt::Key_Alt); break;
+        case K::AltLetter: QTest::keyClick(window, letter, Qt::AltModifier); break;
+        case K::Letter:
+            QTest::sendKeyEvent(QTest::Press, window, letter, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, window, letter, text, Qt::NoModifier);
+            break;
+        case K::Enter: QTest::keyClick(window, Qt::Key_Return); break;
+        case K::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+        case K::Up: QTest::keyClick(window, Qt::Key_Up); break;
+        case K::Down: QTest::keyClick(window, Qt::Key_Down); break;
+        case K::Left: QTest::keyClick(window, Qt::Key_Left); break;
+        case K::Right: QTest::keyClick(window, Qt::Key_Right); break;
+        case K::Invalid: break;
+        }
+        settle();
+        if (toolkit_.Ended()) return;
+    }
+    if (inMenus()) {
+        ADD_FAILURE() << "PressKeys: the menus are still open after \"" << keys << "\"";
+        for (int i = 0; i < 3 && inMenus(); ++i) {
+            if (QWindow* window = keyboardWindow("PressKeys")) QTest::keyClick(window, Qt::Key_Escape);
+            settle();
+        }
     }
 }
 
@@ -277,6 +334,20 @@ void QtDriver::CloseBox(forms::Form& form) {
     // The window system's close request, as the frame's close box sends it.
     qt->window()->windowHandle()->close();
     settle();
+}
+
+// What a session manager or systemd does at log-out: SIGTERM to the
+// process. The program hears it on its event loop.
+void QtDriver::EndSession() {
+    if (toolkit_.Ended()) {
+        ADD_FAILURE() << "EndSession after the program has ended";
+        return;
+    }
+    ::kill(::getpid(), SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (!toolkit_.Ended() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!toolkit_.Ended()) ADD_FAILURE() << "the program did not end within 5 s of SIGTERM";
 }
 
 }  // namespace prt::qtk

@@ -193,7 +193,19 @@ LRESULT CALLBACK Win32Driver::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 LRESULT CALLBACK Win32Driver::CallHook(int code, WPARAM wParam, LPARAM lParam) {
     if (current && code == HC_ACTION) {
         const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && current->menuOwner_) {
+        if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && current->pressing_ && !current->menuOwner_) {
+            HWND owner = cwp->hwnd;
+            if (current->tokens_.empty()) {
+                // PressKeys left the menus open; no user is there to close them.
+                ADD_FAILURE() << "PressKeys: the menus are still open after the keys";
+                current->PostKey(owner, VK_ESCAPE);
+                current->PostKey(owner, VK_ESCAPE);
+            } else {
+                const forms::KeyToken token = current->tokens_.front();
+                current->tokens_.pop_front();
+                current->PostToken(owner, token, true);
+            }
+        } else if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && current->menuOwner_) {
             if (current->menuKeys_.empty()) {
                 // The entry was not reached with the keys planned for it; the
                 // menu would wait for a user forever.
@@ -310,6 +322,74 @@ void Win32Driver::Press(forms::Key key) {
     }
 }
 
+void Win32Driver::PostToken(HWND target, const forms::KeyToken& token, bool inMenu) {
+    using K = forms::KeyToken::Kind;
+    // Bit 29 (the context code) marks a key pressed with Alt held: the
+    // system keys, which DefWindowProc turns into the menu commands.
+    constexpr LPARAM kAltHeld = static_cast<LPARAM>(1) << 29;
+    const auto post = [target](UINT message, WPARAM vk, LPARAM l) { PostMessageW(target, message, vk, l); };
+    switch (token.kind) {
+    case K::Alt:
+        post(WM_SYSKEYDOWN, VK_MENU, KeyLParam(VK_MENU, false) | kAltHeld);
+        post(WM_SYSKEYUP, VK_MENU, KeyLParam(VK_MENU, true) & ~kAltHeld);
+        return;
+    case K::AltLetter:
+        if (!inMenu) {
+            post(WM_SYSKEYDOWN, VK_MENU, KeyLParam(VK_MENU, false) | kAltHeld);
+            post(WM_SYSKEYDOWN, static_cast<WPARAM>(token.letter), KeyLParam(token.letter, false) | kAltHeld);
+            post(WM_SYSKEYUP, static_cast<WPARAM>(token.letter), KeyLParam(token.letter, true) | kAltHeld);
+            post(WM_KEYUP, VK_MENU, KeyLParam(VK_MENU, true));
+            return;
+        }
+        PostKey(target, static_cast<WPARAM>(token.letter));
+        return;
+    case K::Letter: PostKey(target, static_cast<WPARAM>(token.letter)); return;
+    case K::Enter: PostKey(target, VK_RETURN); return;
+    case K::Escape: PostKey(target, VK_ESCAPE); return;
+    case K::Up: PostKey(target, VK_UP); return;
+    case K::Down: PostKey(target, VK_DOWN); return;
+    case K::Left: PostKey(target, VK_LEFT); return;
+    case K::Right: PostKey(target, VK_RIGHT); return;
+    case K::Invalid: return;
+    }
+}
+
+void Win32Driver::PressKeys(std::string_view keys) {
+    const auto tokens = forms::ParseKeys(keys);
+    for (const auto& token : tokens) {
+        if (token.kind == forms::KeyToken::Kind::Invalid) {
+            ADD_FAILURE() << "PressKeys: unknown key in \"" << keys << "\"";
+            return;
+        }
+    }
+    // A dialog opened by a key may press keys of its own in its script.
+    auto outer = std::move(tokens_);
+    const bool outerPressing = pressing_;
+    tokens_.assign(tokens.begin(), tokens.end());
+    pressing_ = true;
+    // Outside the menus each key goes to the focused control through the
+    // program's loop; once a key has started the menu loop, that loop takes
+    // the following keys one at a time as it waits for them (WM_ENTERIDLE).
+    while (!tokens_.empty()) {
+        if (toolkit_.Ended()) {
+            ADD_FAILURE() << "PressKeys after the program has ended";
+            break;
+        }
+        const forms::KeyToken token = tokens_.front();
+        tokens_.pop_front();
+        HWND target = GetFocus();
+        if (!target) target = GetActiveWindow();
+        if (!target) {
+            ADD_FAILURE() << "PressKeys with no active window";
+            break;
+        }
+        PostToken(target, token, false);
+        Pump();
+    }
+    tokens_ = std::move(outer);
+    pressing_ = outerPressing;
+}
+
 void Win32Driver::Paste(const forms::Text& text) {
     SetClipboardText(nullptr, text);
     Win32Form* active = toolkit_.ActiveForm();
@@ -387,6 +467,23 @@ void Win32Driver::CloseBox(forms::Form& form) {
     Win32Form* target = Target(form, "CloseBox");
     if (!target) return;
     PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+}
+
+// A log-off as Windows announces it: the question, then the end, sent (not
+// posted) to the start-up form's window, which must answer before the
+// session goes on.
+void Win32Driver::EndSession() {
+    auto* main = static_cast<Win32Form*>(toolkit_.MainForm());
+    if (!main || !main->hwnd()) {
+        ADD_FAILURE() << "EndSession while the program does not run";
+        return;
+    }
+    const HWND hwnd = main->hwnd();
+    if (!SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+        ADD_FAILURE() << "the program refused the end of the session";
+    SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    if (!toolkit_.Ended()) ADD_FAILURE() << "the program had not ended when WM_ENDSESSION returned";
     Pump();
 }
 

@@ -24,6 +24,7 @@ public:
     void Type(forms::TextView characters) override;
     void Press(forms::Key key) override;
     void Paste(const forms::Text& text) override;
+    void PressKeys(std::string_view keys) override;
     void Click(forms::Form& form, std::string_view control) override;
     void ClickSliderArrow(forms::Form& form, std::string_view slider, int direction) override;
     void ClickSliderTrack(forms::Form& form, std::string_view slider, int direction) override;
@@ -31,6 +32,7 @@ public:
     void ClickListLine(forms::Form& form, std::string_view list, int index) override;
     void ChooseMenu(forms::Form& form, std::string_view entry) override;
     void CloseBox(forms::Form& form) override;
+    void EndSession() override;
     void AnswerNextMessage(forms::Answer answer) override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
     const std::vector<forms::ShownMessage>& Messages() const override { return messages_; }
@@ -41,6 +43,7 @@ public:
     std::string ActiveFormName() override;
     bool IsTopMost(forms::Form& form) override;
     forms::Colour DrawnColour(forms::Form& form, std::string_view control) override;
+    forms::AccessibleView Accessible(forms::Form& form, std::string_view control) override;
 
     // Runs the program's message handling until nothing is left to do.
     void Pump();
@@ -66,6 +69,9 @@ private:
     Win32Form* Target(forms::Form& form, const char* action);
     Win32Control* Reach(forms::Form& form, std::string_view name, const char* action);
     void PostKey(HWND target, WPARAM vk);
+    // One PressKeys token as the keyboard driver would queue it for
+    // `target`; `inMenu` when the menu loop is reading the keys.
+    void PostToken(HWND target, const forms::KeyToken& token, bool inMenu);
     void PressAndRelease(HWND target, POINT down, POINT up, bool viaTrackingLoop, const std::vector<POINT>& moves = {});
 
     Win32Toolkit& toolkit_;
@@ -79,6 +85,8 @@ private:
     std::set<HWND> modalsSeen_;
     std::deque<WPARAM> menuKeys_;  // given to the menu loop one per WM_ENTERIDLE
     HWND menuOwner_ = nullptr;
+    std::deque<forms::KeyToken> tokens_;  // PressKeys' keys still to go
+    bool pressing_ = false;               // PressKeys is running
     forms::Text lastAddress_;
 };
 

@@ -42,6 +42,8 @@ constexpr MenuSpec kTestMenus[] = {
     {.name = "mfOpen", .caption = u"&Open", .parent = "mFile"},
     {.name = "mfSep", .caption = u"-", .parent = "mFile"},
     {.name = "mfPlain", .caption = u"&Plain", .parent = "mFile"},
+    {.name = "mfOutline", .caption = u"&Outline", .parent = "mFile"},  // shares O with mfOpen
+    {.name = "mFind", .caption = u"&Find"},                           // shares F with mFile
 };
 
 constexpr ControlSpec kDialogControls[] = {

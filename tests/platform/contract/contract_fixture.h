@@ -22,6 +22,7 @@ namespace prt::forms::contract {
 // eight-byte code-page-932 box, and a menu.
 //   tab order: txtA 0, txtB 1, hsA 2, chkA 3, optA 4, optB 5, optC 6, cmdA 7,
 //              cmdOff 8 (disabled), lstA 9, txtName 10
+//   menus: &File (&Open, -, &Plain, &Outline), then the command &Find
 extern const FormSpec kTestSpec;
 // The modal dialog: txtD (designed text "designed"), chkD, cmdClose (the
 // cancel button; its Click closes the dialog).

@@ -46,6 +46,34 @@ TEST_F(FocusTest, AMenuChoiceMovesNoFocus) {
     EXPECT_EQ(driver().FocusedName(), "txtB");
 }
 
+TEST_F(FocusTest, AccessKeysChooseAsTheWindowsMenuLoopDoesAndMoveNoFocus) {
+    StartMain();
+    driver().Press(Key::Tab);
+    Take();
+    const std::pair<const char*, const char*> cases[] = {
+        {"Alt+F P", "mfPlain"},
+        {"Alt F P", "mfPlain"},
+        {"Alt+F O Enter", "mfOutline"},  // the next O after the highlighted &Open
+        {"Alt+F O O Enter", "mfOpen"},
+        {"Alt+F F Enter", "mFind"},  // not in the drop-down: the next F on the bar
+        {"Alt+F F F Enter", "mfOpen"},  // round to &File again, open on its first entry
+        {"Alt+F Down Down Enter", "mfOutline"},
+        {"Alt Right Enter", "mFind"},
+        {"Alt+F Escape Escape", nullptr},
+        {"Alt Escape", nullptr},
+    };
+    for (const auto& [keys, entry] : cases) {
+        SCOPED_TRACE(keys);
+        driver().PressKeys(keys);
+        if (entry) EXPECT_THAT(Take(), ElementsAre(std::string(entry) + ".Click focus=txtB"));
+        else EXPECT_THAT(Take(), IsEmpty());
+        EXPECT_EQ(driver().FocusedName(), "txtB");
+    }
+    // With the menus closed, the keys go to the box again.
+    driver().PressKeys("Alt+F Escape Escape X");
+    EXPECT_TRUE(mainControl("txtB").text() == u"x");
+}
+
 TEST_F(FocusTest, TabCycleSkipsDisabledControlsAndUnselectedOptions) {
     StartMain();
     std::vector<std::string> visited;
@@ -84,14 +112,23 @@ TEST_F(FocusTest, ADisabledFocusedControlPassesTheFocusOnAsTabWould) {
                                     "cmdA.LostFocus focus=lstA", "lstA.GotFocus focus=lstA"));
 }
 
-TEST_F(FocusTest, EnterAndEscPressNoButtonWithoutACancelButton) {
+TEST_F(FocusTest, EnterPressesOnlyTheFocusedButtonAndEscNoButtonWithoutACancelButton) {
     StartMain();
+    for (const char* control : {"txtA", "chkA", "lstA"}) {
+        SCOPED_TRACE(control);
+        driver().Click(mainWindow(), control);
+        Take();
+        driver().Press(Key::Enter);
+        EXPECT_THAT(Take(), IsEmpty());
+    }
     driver().Click(mainWindow(), "cmdA");
     Take();
     driver().Press(Key::Enter);
+    driver().PressKeys("Enter");
     driver().Press(Key::Escape);
-    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_THAT(Take(), ElementsAre("cmdA.Click", "cmdA.Click")) << "the focus does not move";
     EXPECT_EQ(driver().FocusedName(), "cmdA");
+    EXPECT_EQ(mainControl("chkA").value(), 1) << "Enter on chkA toggled it";
 }
 
 TEST_F(FocusTest, ClicksOnCheckBoxesAndOptionsFocusThenToggleThenClick) {

@@ -1,5 +1,6 @@
-// N5, N6 and N10-N13 between windows: modal dialogs, message boxes,
-// closing, the always-on-top band, and the end of the program.
+// N5, N6, N10-N13 and N15 between windows: modal dialogs, message boxes,
+// closing, the always-on-top band, and the end of the program and of the
+// session.
 #include "tests/platform/contract/contract_fixture.h"
 
 #include <algorithm>
@@ -170,6 +171,30 @@ TEST_F(WindowTest, EndProgramInLoadEndsAtOnceWithoutShowingOrUnloading) {
     EXPECT_FALSE(toolkit().Start(first));
     EXPECT_TRUE(toolkit().Ended());
     EXPECT_THAT(Take(), ElementsAre("frmFirst.Load"));
+}
+
+TEST_F(WindowTest, SessionEndWithADialogOpenRunsOnlyItsHandlerAndLeavesNothingToAnswer) {
+    StartMain();
+    mainWindow().onSessionEnd = [this] { log.push_back("frmTest.SessionEnd"); };
+    mainForm->hooks["mfOpen.Click"] = [this] {
+        toolkit().ShowModal(*dialog);
+        log.push_back("ShowModal returned");
+        const Answer answer = toolkit().ShowMessage(u"終了しますか？", MessageKind::Question);
+        log.push_back(answer == Answer::No ? "answered No" : "answered something else");
+        toolkit().ShowModal(*dialog);
+    };
+    driver().WhenModalActive([this](Form&) {
+        Take();
+        driver().EndSession();
+        log.push_back("EndSession returned");
+    });
+    driver().ChooseMenu(mainWindow(), "mfOpen");
+    // No Unload, LostFocus or Activate: the windows go without a word.
+    EXPECT_THAT(Take(), ElementsAre("frmTest.SessionEnd", "EndSession returned", "ShowModal returned", "answered No"));
+    EXPECT_TRUE(toolkit().Ended());
+    EXPECT_EQ(toolkit().MainForm(), nullptr);
+    EXPECT_THAT(driver().Messages(), IsEmpty()) << "no box came up after the end";
+    EXPECT_EQ(dialog->attachCount(), 1) << "no dialog opens after the end";
 }
 
 TEST_F(WindowTest, OuterGeometryReadsBackWhatWasSet) {

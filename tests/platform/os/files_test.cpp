@@ -7,9 +7,13 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "platform/os/os.h"
+#include "tests/platform/os/refusing_folder.h"
 #include "tests/platform/os/temp_folder.h"
 
 namespace prt::os {
@@ -101,7 +105,81 @@ TEST(ReplaceWholeFile, RefusesWhatIsNotAFileAndTouchesNothing) {
     EXPECT_EQ(dir.Listing(), "folder");
 }
 
+// A folder that takes no new file gets the writes in place: whole files cut
+// to their new length, heads over a tail that stays, copies onto an existing
+// file; a file that is not there yet cannot be made.
+TEST(InPlaceWrites, WhereTheFolderRefusesNewFilesTheFilesAreWrittenWhereTheyStand) {
+    TempFolder dir;
+    dir.Write("whole", "old content, longer than the new");
+    dir.Write("head", "0123456789");
+    dir.Write("copy", "an old copy, longer than its source");
+    dir.Write("source", "source");
+    prt::testing::RefusingFolder refusing(dir.path());
+    if (!refusing.ok()) GTEST_SKIP() << refusing.why();
+
+    EXPECT_TRUE(ReplaceWholeFile(dir.Os("whole"), "new"));
+    EXPECT_EQ(dir.Read("whole"), "new");
+    EXPECT_TRUE(ReplaceFileHead(dir.Os("head"), "ab"));
+    EXPECT_EQ(dir.Read("head"), "ab23456789");
+    EXPECT_TRUE(ReplaceFileHead(dir.Os("head"), "a longer head"));
+    EXPECT_EQ(dir.Read("head"), "a longer head");
+    EXPECT_TRUE(CopyFileContents(dir.Os("source"), dir.Os("copy")));
+    EXPECT_EQ(dir.Read("copy"), "source");
+    EXPECT_TRUE(ReplaceWholeFile(dir.Os("whole"), ""));
+    EXPECT_EQ(dir.Read("whole"), "");
+
+    EXPECT_FALSE(ReplaceWholeFile(dir.Os("new"), "x"));
+    EXPECT_FALSE(CopyFileContents(dir.Os("source"), dir.Os("new")));
+    EXPECT_EQ(dir.Listing(), "copy head source whole") << "no temporary file, nothing new";
+}
+
+TEST(ProbePath, TellsAbsentOnlyWhenNothingIsSurelyThere) {
+    TempFolder dir;
+    dir.Write("f", "x");
+    EXPECT_EQ(ProbePath(dir.Os("f")), PathStatus::Present);
+    EXPECT_EQ(ProbePath(dir.Os()), PathStatus::Present);
+    EXPECT_EQ(ProbePath(dir.Os("missing")), PathStatus::Absent);
+    // A name the file system cannot even look up is no proof of absence.
+#ifdef _WIN32
+    EXPECT_EQ(ProbePath(dir.Os("a<b")), PathStatus::Unknown);
+#else
+    EXPECT_EQ(ProbePath(dir.Os(std::string(300, 'n'))), PathStatus::Unknown);
+    EXPECT_EQ(ProbePath(dir.Os("f") + u"/below"), PathStatus::Unknown);
+#endif
+}
+
+TEST(RemoveLeftoverTemporaries, RemovesOnlyTheWritesOwnTemporariesOfTheNamedFiles) {
+    TempFolder dir;
+    for (const char* name : {"list", "list.tmp123-4", "list.bak.tmp9-10", "list.bak2.tmp1-0", "ini.tmp77-0",
+                             "list.tmp", "list.tmp12", "list.tmp12-", "list.tmpx-1", "list.tmp1-2.old", "other.tmp1-2",
+                             "xlist.tmp1-2"})
+        dir.Write(name, "x");
+    fs::create_directory(dir / "list.tmp5-5");
+    const std::u16string_view names[] = {u"list", u"ini"};
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir.Os(), names, 2), 4);
+    EXPECT_EQ(dir.Listing(),
+              "list list.tmp list.tmp1-2.old list.tmp12 list.tmp12- list.tmp5-5 list.tmpx-1 other.tmp1-2 "
+              "xlist.tmp1-2");
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir.Os("missing"), names, 2), 0);
+}
+
 #ifndef _WIN32
+// Root (or the owner, for the group) may give the new file the old one's
+// owner and group, so a replace by root does not take a user's file.
+TEST(ReplaceWholeFile, KeepsOwnerAndGroupWhereTheProcessMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    TempFolder dir;
+    dir.Write("f", "old");
+    ASSERT_EQ(::chown((dir / "f").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("f"), "new"));
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("f"), "N"));
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "f").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(dir.Read("f"), "New");
+}
+
 TEST(ReplaceWholeFile, KeepsPermissionsAndWritesThroughASymbolicLink) {
     TempFolder dir;
     dir.Write("real", "old");
@@ -218,6 +296,30 @@ TEST(FileQueries, AHiddenOrSystemFileIsNoOrdinaryFileAndStaysSoWhenRewritten) {
         EXPECT_FALSE(IsOrdinaryFile(dir.Os("f"))) << "attribute " << attribute;
         ::SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// The replaced file keeps what a move would take from the temporary file.
+TEST(ReplaceWholeFile, KeepsTheCreationTimeOfTheReplacedFile) {
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine's ReplaceFileW (8.0) succeeds but gives the file the new one's creation time; "
+                        "Windows keeps the old one's";
+    TempFolder dir;
+    dir.Write("f", "old");
+    std::wstring w = (dir / "f").wstring();
+    FILETIME old{};
+    old.dwHighDateTime = 0x01C00000;  // 1990-ish, far from now
+    {
+        HANDLE h = ::CreateFileW(w.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(::SetFileTime(h, &old, nullptr, nullptr));
+        ::CloseHandle(h);
+    }
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("f"), "new"));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(::GetFileAttributesExW(w.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.ftCreationTime.dwHighDateTime, old.dwHighDateTime);
+    EXPECT_EQ(dir.Read("f"), "new");
 }
 #endif
 

@@ -102,5 +102,14 @@ TEST(FindControlTest, FindsByExactName) {
     EXPECT_EQ(FindControl(form, "txtG"), nullptr);
 }
 
+TEST(AccessKeyTest, TheLetterAfterTheFirstSingleAmpersandInUpperCase) {
+    const std::pair<std::u16string_view, char16_t> cases[] = {
+        {u"ｱﾌﾟﾘｹｰｼｮﾝ(&A)", u'A'}, {u"&file", u'F'}, {u"R&&D &go", u'G'},
+        {u"no key", 0},          {u"ends in &", 0}, {u"&&", 0},
+    };
+    for (const auto& [caption, key] : cases)
+        EXPECT_EQ(static_cast<int>(AccessKey(caption)), static_cast<int>(key)) << "caption " << caption.size();
+}
+
 }  // namespace
 }  // namespace prt::forms

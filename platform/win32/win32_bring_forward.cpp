@@ -1,0 +1,94 @@
+// The running copy brought forward when a later copy has been refused. The
+// running copy keeps a message-only window named after its instance lock;
+// the refused copy finds it by that name once its message is answered, hands
+// over its right to set the foreground window (it owns the user's last
+// input) and posts the registered message. The running copy then restores
+// its main window if minimised and activates the window the user would type
+// into: the main window, or the dialog or message box in front of it.
+#include <string>
+
+#include "platform/win32/win32_internal.h"
+
+namespace prt::win32 {
+namespace {
+
+constexpr wchar_t kListenerClass[] = L"PRTintwise.RunningCopy";
+
+UINT ComeForwardMessage() {
+    static const UINT message = RegisterWindowMessageW(L"PRTintwise.ComeForward");
+    return message;
+}
+
+std::wstring WideName(const std::string& name) { return std::wstring(name.begin(), name.end()); }
+
+LRESULT CALLBACK ListenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == ComeForwardMessage() && msg != 0) {
+        if (auto* toolkit = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+            toolkit->ComeForward();
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+bool RunningOnWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Wine (8.0) passes no activation of a window that the X window manager
+// manages on to that manager: SetForegroundWindow changes Wine's own idea of
+// the foreground while another program's window keeps the X focus. A window
+// that is mapped anew is activated by the window manager itself, so under
+// Wine the main window, unless it was minimised, is unmapped and mapped
+// again. Only the main window: a dialog mapped anew is a transient whose
+// owner is not focused, which the window manager refuses; the main window,
+// disabled behind it, passes the focus on to it (Wine does so).
+void ActivateThroughWindowManager(HWND window, bool wasMinimised) {
+    if (!wasMinimised && RunningOnWine()) {
+        ShowWindow(window, SW_HIDE);
+        ShowWindow(window, SW_SHOW);
+    }
+}
+
+}  // namespace
+
+HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{sizeof(wc)};
+        wc.lpfnWndProc = ListenerProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kListenerClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return nullptr;
+    HWND hwnd = CreateWindowExW(0, kListenerClass, WideName(lockName).c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&toolkit));
+    // A copy started with fewer rights (a lower integrity level) may ask too.
+    if (hwnd) ChangeWindowMessageFilterEx(hwnd, ComeForwardMessage(), MSGFLT_ALLOW, nullptr);
+    return hwnd;
+}
+
+bool AskRunningCopyForward(const std::string& lockName) {
+    HWND listener = FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, WideName(lockName).c_str());
+    if (!listener) return false;
+    DWORD process = 0;
+    GetWindowThreadProcessId(listener, &process);
+    if (process) AllowSetForegroundWindow(process);
+    return PostMessageW(listener, ComeForwardMessage(), 0, 0) != 0;
+}
+
+void Win32Toolkit::ComeForward() {
+    if (ended_ || !main_ || !main_->hwnd()) return;
+    HWND main = main_->hwnd();
+    // Still starting up: the window shows and takes the activation anyway.
+    if (!IsWindowVisible(main)) return;
+    const bool minimised = IsIconic(main);
+    if (minimised) ShowWindow(main, SW_RESTORE);
+    HWND target = GetLastActivePopup(main);
+    if (!target) target = main;
+    SetForegroundWindow(target);
+    ActivateThroughWindowManager(main, minimised);
+}
+
+}  // namespace prt::win32

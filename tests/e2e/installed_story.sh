@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# End-to-end: the program as an installed copy meets it, driven from outside.
+#   1. From a folder that takes no new file the two files go to the user's own
+#      folder, byte for byte what a portable copy writes beside itself, and
+#      the program folder stays as it was. On Linux the program runs as an
+#      ordinary user (nobody) with a fresh HOME, from a folder owned by root;
+#      under Wine the folder is made immutable (chattr +i, or a read-only
+#      bind mount where the file system has no such flag), since a Wine
+#      prefix serves its owner only.
+#   2. A second copy, once its "already running" message is answered, brings
+#      the first forward: restored when it was minimised, active when another
+#      window covered it, its open dialog active when it had one.
+# Usage (on a display with a window manager, see scripts/with-display.sh; as
+# root, for the ordinary user and the immutable folder):
+#   installed_story.sh PROGRAM [RUNNER...]   e.g. installed_story.sh build/PRTintwise
+#                                             or  installed_story.sh PRTintwise.exe wine
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x11_driver.sh
+. "$here/x11_driver.sh"
+
+program=$(readlink -f "$1")
+shift
+runner=("$@")
+[ -f "$program" ] || die "no program $program"
+
+E2E_WORK=$(mktemp -d)
+chmod 755 "$E2E_WORK"
+MAIN='^PRTintwise for Windows   Version 1\.00$'
+BOX='^PRTintwise$'
+pids=()
+closed=""
+user_folder=""
+
+# A folder that takes no new file even from root: immutable where the file
+# system has the flag (ext4), else a read-only bind mount of itself.
+closed_by=""
+close_folder() {  # folder
+  if chattr +i "$1" 2>/dev/null; then closed_by=chattr
+  elif mount --bind "$1" "$1" 2>/dev/null && mount -o remount,bind,ro "$1" 2>/dev/null; then closed_by=mount
+  else die "cannot make $1 refuse new files"
+  fi
+  closed=$1
+}
+open_folder() {
+  [ -n "$closed" ] || return 0
+  if [ "$closed_by" = chattr ]; then chattr -i "$closed" 2>/dev/null || true
+  else umount "$closed" 2>/dev/null || true
+  fi
+  closed=""
+}
+
+finish() {
+  local rc=$?
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  open_folder
+  if [ $rc -eq 0 ]; then
+    rm -rf "$E2E_WORK"
+    # Under Wine the user's folder is the prefix's, outside the work folder.
+    if [ -n "$user_folder" ]; then rm -rf "$user_folder"; fi
+  else
+    echo "kept for inspection: $E2E_WORK" >&2
+  fi
+  exit $rc
+}
+trap finish EXIT
+
+make_folder() {  # name ; a folder holding only the program
+  mkdir -p "$E2E_WORK/$1"
+  cp "$program" "$E2E_WORK/$1/"
+  chmod 755 "$E2E_WORK/$1"
+  echo "$E2E_WORK/$1/$(basename "$program")"
+}
+
+start() {  # [prefix-command...] exe ; from the work folder
+  (cd "$E2E_WORK" && exec "$@") >>"$E2E_WORK/program.log" 2>&1 &
+  pids+=("$!")
+  last_pid=$!
+}
+
+answer_box() {  # key [old-box-ids...]
+  local key=$1 box
+  shift
+  box=$(wait_new_window "$BOX" "$@")
+  activate "$box"
+  keys "$key"
+  wait_gone "$box"
+}
+
+# The window shows before the start-up has ended; a copy command answered
+# on the clipboard shows that the program has reached its event loop.
+wait_ready() {  # main-window-id
+  activate "$1"
+  clipboard_mark
+  keys alt+c
+  keys h
+  expect_clipboard "#000000" "the program runs"
+}
+
+# A start without changes and its exit: the default settings and an empty
+# list. An error message on the way would be answered as the quit question
+# and leave the program running, which wait_exit reports.
+start_and_quit() {  # [prefix-command...] exe
+  start "$@"
+  local main
+  main=$(wait_window "$MAIN")
+  wait_ready "$main"
+  [ "$(visible_count "$BOX")" -eq 0 ] || die "a message came up at start: $(cat "$E2E_WORK/program.log")"
+  activate "$main"
+  keys alt+F4
+  answer_box Return
+  wait_exit "$last_pid"
+}
+
+# --- 1. Where the files live ------------------------------------------------
+echo "== a portable copy keeps its files beside it"
+portable=$(make_folder portable)
+start_and_quit "${runner[@]}" "$portable"
+p_ini="$(dirname "$portable")/PRTintwise.ini"
+p_cpr="$(dirname "$portable")/PRTintwise.cpr"
+[ -f "$p_ini" ] && [ -f "$p_cpr" ] || die "the portable copy wrote no files beside it"
+echo "ok: portable files written"
+
+echo "== a copy in a folder that takes no file uses the user's own folder"
+installed=$(make_folder installed)
+listing_before=$(ls -lA --time-style=+%s "$(dirname "$installed")")
+if [ ${#runner[@]} -eq 0 ]; then
+  home="$E2E_WORK/home"
+  mkdir "$home"
+  chown nobody:nogroup "$home"
+  user_folder="$home/.config/PRTintwise"
+  start_and_quit env -u XDG_CONFIG_HOME HOME="$home" \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$installed"
+else
+  close_folder "$(dirname "$installed")"
+  appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+  user_folder=$(winepath -u "$appdata" 2>/dev/null)/PRTintwise
+  rm -rf "$user_folder"
+  start_and_quit "${runner[@]}" "$installed"
+fi
+[ "$(ls -lA --time-style=+%s "$(dirname "$installed")")" = "$listing_before" ] ||
+  die "the program folder changed: $(ls -la "$(dirname "$installed")")"
+cmp "$p_ini" "$user_folder/PRTintwise.ini" || die "PRTintwise.ini in $user_folder differs from the portable one"
+cmp "$p_cpr" "$user_folder/PRTintwise.cpr" || die "PRTintwise.cpr in $user_folder differs from the portable one"
+echo "ok: both files in $user_folder, byte for byte the portable ones"
+open_folder
+
+# --- 2. The running copy brought forward ------------------------------------
+is_minimised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }
+
+wait_active() {  # window-id what
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && ! is_minimised "$1"; do
+    [ $SECONDS -lt $deadline ] || die "$2: the first copy is not active (active: $(xdotool getactivewindow 2>/dev/null), $(xprop -id "$1" _NET_WM_STATE))"
+    sleep 0.05
+  done
+  echo "ok: $2"
+}
+
+second_copy() {
+  local before
+  before=$(sha256sum "$p_ini" "$p_cpr")
+  start "${runner[@]}" "$portable"
+  local second=$last_pid
+  answer_box Return
+  wait_exit "$second"
+  [ "$(sha256sum "$p_ini" "$p_cpr")" = "$before" ] || die "the second copy changed the files"
+}
+
+echo "== a second copy brings the first forward"
+start "${runner[@]}" "$portable"
+first=$last_pid
+main=$(wait_window "$MAIN")
+wait_ready "$main"
+
+xdotool windowminimize "$main"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until is_minimised "$main"; do
+  [ $SECONDS -lt $deadline ] || die "could not minimise the first copy"
+  sleep 0.05
+done
+second_copy
+wait_active "$main" "minimised first copy restored and active"
+
+# Another program's window over it, active and typed into.
+start xmessage -geometry 900x700+0+0 -title cover "a window over the first copy"
+cover_pid=$last_pid
+cover=$(wait_window '^cover$')
+activate "$cover"
+xdotool mousemove --window "$cover" 100 100 click 1
+second_copy
+wait_active "$main" "covered first copy active again"
+
+# With a dialog open the dialog is what comes forward: the main window
+# takes no input meanwhile.
+keys alt Down o
+settei=$(wait_window '^ｱﾌﾟﾘｹｰｼｮﾝの設定$')
+activate "$cover"
+second_copy
+wait_active "$settei" "covered settings dialog active again"
+keys alt+F4
+wait_gone "$settei"
+kill "$cover_pid"
+
+activate "$main"
+keys alt+F4
+answer_box Return
+wait_exit "$first"
+echo "installed story passed"

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev libxcb1-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
-  xvfb xauth openbox xfwm4 xdotool xclip x11-utils
+  xvfb xauth openbox xdotool xclip x11-utils
   fonts-ipafont-gothic imagemagick librsvg2-bin appstream
   desktop-file-utils
   at-spi2-core python3-pyatspi dbus-daemon

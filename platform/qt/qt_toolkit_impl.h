@@ -39,8 +39,16 @@
 //           every normal or dialog window anyway (maximise stays inert on a
 //           fixed window); the dialogs without a taskbar entry are typed as
 //           toolbars there, the one type it draws with a close box alone
-//           (qt_frame_x11.cpp). The main window and frmSettei keep the
-//           buttons under Openbox.
+//           (qt_frame_x11.cpp), also again after Qt rewrites the types when
+//           the flags change. The main window and frmSettei keep the
+//           buttons under Openbox. xfwm4 follows the Motif hints.
+//   Modal windows are never minimised away: one the window manager
+//           minimises alone is restored at once; one minimised with its
+//           owner comes back when the owner is restored. (Qt itself hands
+//           the activation of a blocked window on to its modal window.)
+//   Texts fit their designed boxes: the font of a label, check box, option
+//           button or list is shrunk just enough (qt_fit.h); Qt's own texts
+//           come from its Japanese translation.
 //   N15     session end: SessionEndSource (signals through a pipe, the
 //           session manager's request) calls EndSession on the event loop;
 //           the windows are then taken down without notifications, every
@@ -110,11 +118,12 @@ public:
     QtTestHooks* hooks() const { return hooks_; }
     void activationChanged(QtForm& form);
     void messageBoxActivated(QMessageBox& box);
+    // The window was minimised or restored, by the user or the window manager.
+    void windowStateChanged(QtForm& form, Qt::WindowStates old);
     // The close box was pressed; true when the window may close.
     bool closeBoxPressed(QtForm& form);
     QtForm* formOfWindow(const QWidget* window) const;
     QtControl* controlFor(const QWidget* widget) const;
-    QtControl* trackedFocus() const { return focused_; }
     // The window a user would now be typing into: the message box if one is
     // up, else the innermost modal form, else the main window when shown.
     QWidget* expectedActiveWindow() const;
@@ -130,6 +139,8 @@ public:
 private:
     void focusChanged(QWidget* old, QWidget* now);
     void announceModal(QtForm& form);
+    // The modal window or message box that blocks `form`, if one is up.
+    QWidget* windowInFrontOf(const QtForm& form) const;
     void finishClose(QtForm& form);
     void destroyForm(std::unique_ptr<QtForm>& form);
     void endForSession();

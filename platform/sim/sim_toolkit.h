@@ -105,7 +105,6 @@ public:
     };
 
     void Fail(const std::string& message);
-    const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
     void ShowAndActivate(SimForm& form);
@@ -119,7 +118,6 @@ private:
 
     Text programFolder_;
     ErrorSink sink_;
-    std::vector<std::string> errors_;
 
     FormClass* mainClass_ = nullptr;
     std::unique_ptr<SimForm> main_;

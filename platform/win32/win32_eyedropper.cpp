@@ -137,7 +137,7 @@ LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             RECT text{0, size.width, size.width, size.height};
             FillRect(dc, &text, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             const forms::Text code = ed::HtmlCode(state->pixels[ed::kRadius * ed::kSpan + ed::kRadius]);
-            HFONT font = GothicFont(9, false, 96 * u);
+            HFONT font = GothicFontPixels(GothicPixels(9, 96 * u), false);
             HGDIOBJ old = SelectObject(dc, font);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(0, 0, 0));

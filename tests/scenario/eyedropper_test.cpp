@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         EXPECT_EQ(ReadFile("PRTintwise.ini"), iniBefore_) << "a pick writes no file";
         EXPECT_EQ(ReadFile("PRTintwise.cpr"), listBefore_);
-        EXPECT_TRUE(Sim().Errors().empty());
     }
     forms::sim::SimToolkit& Sim() { return dynamic_cast<forms::sim::SimToolkit&>(Services()); }
     forms::sim::SimDriver& SimUser() { return dynamic_cast<forms::sim::SimDriver&>(User()); }

@@ -38,7 +38,6 @@ folder="$E2E_WORK/PRTintwise folder"
 mkdir "$folder"
 cp "$program" "$folder/"
 exe="$folder/$(basename "$program")"
-MAIN='^PRTintwise for Windows   Version 1\.00$'
 pids=()
 finish() {
   local rc=$?

@@ -58,6 +58,7 @@
 
 #include "platform/forms.h"
 #include "platform/os/os.h"
+#include "platform/program_files.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_toolkit.h"
@@ -143,17 +144,15 @@ private:
     QPointer<QWidget> lastActive_;
     QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
-    std::unique_ptr<os::InstanceLock> lock_;
+    forms::ProgramFiles files_;
     // Wakes the running copy when a refused one asks it to come forward;
     // declared after the lock, so it goes before the descriptor closes.
     std::unique_ptr<QSocketNotifier> forwardRequests_;
     // The notifier goes before the descriptor it watches closes.
     void releaseLock() {
         forwardRequests_.reset();
-        lock_.reset();
+        files_.ReleaseLock();
     }
-    bool refused_ = false;    // another copy holds the lock
-    forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return

@@ -27,7 +27,8 @@
 
 #include "platform/driver.h"
 #include "platform/forms.h"
-#include "platform/os/os.h"
+#include "platform/program_files.h"
+#include "platform/scripted_answers.h"
 #include "platform/sim/sim_form.h"
 
 namespace prt::forms::sim {
@@ -58,8 +59,8 @@ public:
     void OpenWebAddress(const Text& address) override { openedAddresses_.push_back(address); }
     ScreenTwips ScreenSize() override { return kScreen; }
     bool PreviousInstanceRunning() override;
-    Text ProgramFolder() override { return programFolder_; }
-    bool FileExists(const Text& path) override;
+    Text ProgramFolder() override { return files_.Folder(); }
+    bool FileExists(const Text& path) override { return ProgramFiles::FileExists(path); }
     [[noreturn]] void EndProgram() override;
 
     // Toolkit
@@ -72,9 +73,9 @@ public:
     // The session ends now (N15); the driver acts only after start-up, so
     // nothing is held.
     void EndSession();
-    void QueueAnswer(Answer answer) { answers_.push_back(answer); }
-    void QueueModalScript(std::function<void(Form&)> script) { modalScripts_.push_back(std::move(script)); }
-    const std::vector<ShownMessage>& Messages() const { return messages_; }
+    void QueueAnswer(Answer answer) { scripts_.QueueAnswer(answer); }
+    void QueueModalScript(std::function<void(Form&)> script) { scripts_.QueueModalScript(std::move(script)); }
+    const std::vector<ShownMessage>& Messages() const { return scripts_.Messages(); }
     const std::optional<Text>& Clipboard() const { return clipboard_; }
     const std::vector<Text>& OpenedAddresses() const { return openedAddresses_; }
     SimForm* Active() const { return messageDepth_ == 0 ? active_ : nullptr; }
@@ -110,9 +111,8 @@ private:
     void RunModalScript(SimForm& form);
     void FinishModal(SimForm& form, SimForm* owner);
     void FinishProgram();
-    Answer NextAnswer(const Text& text, MessageKind kind);
 
-    Text programFolder_;
+    ProgramFiles files_;
     ErrorSink sink_;
     std::vector<std::string> errors_;
 
@@ -127,12 +127,9 @@ private:
     bool ended_ = false;
     bool sessionEnded_ = false;
 
-    std::deque<Answer> answers_;
-    std::deque<std::function<void(Form&)>> modalScripts_;
-    std::vector<ShownMessage> messages_;
+    ScriptedAnswers scripts_;
     std::optional<Text> clipboard_;
     std::vector<Text> openedAddresses_;
-    std::unique_ptr<os::InstanceLock> lock_;
 };
 
 }  // namespace prt::forms::sim

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {
 
@@ -53,7 +54,7 @@ HFONT GothicFont(double points, bool underline, int dpi) {
         // half width (14 px at 13 px), wider than the designed face's
         // (13 px): captions laid out to fit would wrap. Half the height as
         // the width keeps them within the design, and still fixed-pitch.
-        font = Make(L"IPAGothic", height, height / 2, underline);
+        font = Make(L"IPAGothic", height, WineRepairs() ? height / 2 : 0, underline);
     }
     cache.emplace(key, font);
     return font;

@@ -44,6 +44,7 @@
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_wine.h"
 
 #include <commctrl.h>
 
@@ -79,13 +80,6 @@ void RegisterClasses() {
     RegisterClassExW(&wc);
 }
 
-forms::Text WithoutTrailingSeparator(forms::Text folder) {
-    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/') &&
-           !(folder.size() == 3 && folder[1] == u':'))
-        folder.pop_back();
-    return folder;
-}
-
 // shell32 pulls a long tail of DLLs into the process; only the About box's
 // link needs it, so it is loaded on the first click.
 HINSTANCE WINAPI ShellExecuteOnDemand(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR params, LPCWSTR dir, INT show) {
@@ -99,8 +93,9 @@ HINSTANCE WINAPI ShellExecuteOnDemand(HWND owner, LPCWSTR verb, LPCWSTR file, LP
 Win32Toolkit* Win32Toolkit::Current() { return current; }
 
 Win32Toolkit::Win32Toolkit(forms::Text programFolder)
-    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), shellExecute_(&ShellExecuteOnDemand) {
+    : files_(std::move(programFolder)), shellExecute_(&ShellExecuteOnDemand) {
     current = this;
+    UnderWine();
     // Loads the common controls 6 that the manifest asks for, so that the
     // standard controls draw with the system's visual style.
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
@@ -309,12 +304,17 @@ int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
         if (top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
         --quiet_;
     }
-    // Wine puts a window that owns a visible popup below that popup instead
-    // of into the band; the popup goes in, the owner stays out. Done again
-    // once the popup has gone (ShowModal).
-    const bool isTop = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    form.setPendingTopMost(isTop == (flag == 1) ? -1 : flag);
+    HoldBandChangeForWine(form, flag);
     return result;
+}
+
+// Wine puts a window that owns a visible popup below that popup instead of
+// into the band; the popup goes in, the owner stays out. Done again once the
+// popup has gone (ShowModal).
+void Win32Toolkit::HoldBandChangeForWine(Win32Form& form, std::int16_t flag) {
+    if (!WineRepairs()) return;
+    const bool isTop = (GetWindowLongW(form.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    form.setPendingTopMost(isTop == (flag == 1) ? -1 : flag);
 }
 
 void Win32Toolkit::ClipboardSetText(const forms::Text& text) {
@@ -336,38 +336,21 @@ forms::ScreenTwips Win32Toolkit::ScreenSize() {
 
 bool Win32Toolkit::PreviousInstanceRunning() {
     // Asked again after the other copy has gone, the lock is this one's.
-    if (lock_) return false;
-    lock_ = os::AcquireInstanceLock(ProgramFolder());
-    refused_ = lock_ == nullptr;
-    if (lock_ && !forwardListener_) forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
-    return refused_;
+    if (files_.Lock()) return false;
+    const bool refused = files_.PreviousInstanceRunning();
+    if (files_.Lock() && !forwardListener_)
+        forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
+    return refused;
 }
 
-forms::Text Win32Toolkit::ProgramFolder() {
-    if (programFolder_.empty()) {
-        std::wstring path(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (n < path.size()) {
-                path.resize(n);
-                break;
-            }
-            path.resize(path.size() * 2);
-        }
-        path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
-        // Chosen once and kept, so the files never move while the program
-        // runs: beside the exe for a portable copy, else the user's own.
-        programFolder_ = WithoutTrailingSeparator(os::ChooseDataFolder(FromWide(path)));
-    }
-    return programFolder_;
-}
+forms::Text Win32Toolkit::ProgramFolder() { return files_.Folder(); }
 
-bool Win32Toolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
+bool Win32Toolkit::FileExists(const forms::Text& path) { return forms::ProgramFiles::FileExists(path); }
 
 void Win32Toolkit::EndProgram() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
-    if (refused_) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
+    if (files_.Refused()) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
     ended_ = true;
     throw forms::EndProgramSignal{};
 }

@@ -16,6 +16,8 @@ packages=(
   at-spi2-core python3-pyatspi dbus-daemon
   debhelper lintian
   e2fsprogs
+  locales
+  xfwm4
 )
 
 missing=()
@@ -24,9 +26,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Wine draws the Japanese of menus and message boxes only in a generated
+# Japanese locale, and the Windows tests run in one.
+has_ja_locale() { locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; }
+[ ${#missing[@]} -eq 0 ] && has_ja_locale && exit 0
 
-echo "Installing: ${missing[*]}"
+[ ${#missing[@]} -eq 0 ] || echo "Installing: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo for apt-get" >&2; exit 1; }
@@ -35,5 +40,8 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 # Several checkouts on one machine may install at once; apt takes one at a time.
 lock=/tmp/prtintwise-apt.lock
-"${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  "${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+has_ja_locale || "${sudo[@]}" flock "$lock" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8

@@ -29,7 +29,9 @@ windows() {
   cmake -S . -B build-win "${gen[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
   cmake --build build-win -j "$jobs"
   export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  export LANG=ja_JP.UTF-8
+  # A real Japanese locale, as a Japanese user's machine has: in C.UTF-8 Wine
+  # draws the menus and message boxes as empty boxes.
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   # Everything Wine starts (the prefix's explorer and services included) must
   # see the private display, so the prefix is made and the server kept alive
   # inside it.

@@ -42,7 +42,12 @@ protected:
     bool event(QEvent* event) override {
         // Show arrives after the platform window exists and before it is
         // mapped, the last moment a window manager reads the window's type.
-        if (event->type() == QEvent::Show && form_.closeOnlyFrame()) MarkCloseOnlyFrame(this);
+        if (event->type() == QEvent::Show) {
+            if (form_.closeOnlyFrame()) MarkCloseOnlyFrame(this);
+            // Mapping is when the window manager takes up the place and
+            // size asked for, however long before they were asked.
+            form_.startSettling();
+        }
         const bool done = QWidget::event(event);
         switch (event->type()) {
         case QEvent::Show:
@@ -112,7 +117,11 @@ QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
     // places the client area instead, and before the window manager has
     // framed it that lands the frame a title bar too high.
     knownExtra_ = frameExtra();
-    if (!layout.centreOnOwner) moveFrameTo({forms::TwipsToPixels(layout.left, px), forms::TwipsToPixels(layout.top, px)});
+    if (!layout.centreOnOwner) {
+        leftTwips_ = layout.left;
+        topTwips_ = layout.top;
+        moveFrameTo({forms::TwipsToPixels(layout.left, px), forms::TwipsToPixels(layout.top, px)});
+    }
 }
 
 QtForm::~QtForm() {
@@ -264,10 +273,12 @@ void QtForm::setTop(double twips) {
     moveFrameTo({window_->frameGeometry().x(), forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi())});
 }
 
+void QtForm::startSettling() { settling_.setRemainingTime(kSettleMs); }
+
 void QtForm::moveFrameTo(QPoint topLeft) {
     framePlace_ = topLeft;
     placeAsked_ = true;
-    settling_.setRemainingTime(kSettleMs);
+    startSettling();
     window_->move(topLeft);
 }
 
@@ -287,7 +298,7 @@ void QtForm::frameMayHaveChanged() {
 void QtForm::setSize(double widthTwips, double heightTwips) {
     widthTwips_ = widthTwips;
     heightTwips_ = heightTwips;
-    settling_.setRemainingTime(kSettleMs);
+    startSettling();
     applyOuterSize();
 }
 

@@ -67,6 +67,9 @@ public:
     // margins are known (they are not before it is mapped), the outer size
     // and place asked for are applied again, measured on the real frame.
     void frameMayHaveChanged();
+    // The place and size asked for count as the window's own for a moment
+    // from now (see settling_).
+    void startSettling();
     // Centres the outer frame on the owner's outer frame.
     void centreOnOwner();
     // A dialog frame with a close box alone and no taskbar entry.

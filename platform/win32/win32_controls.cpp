@@ -74,7 +74,7 @@ bool Win32Control::TakesFocus() const {
 
 bool Win32Control::Quiet() const { return form_.closing(); }
 
-void Win32Control::Create(HWND parent, int id, const RECT& r, HFONT font) {
+void Win32Control::Create(HWND parent, int id, const RECT& r, int fontPixels) {
     const auto& c = layout();
     auto k = WindowKind(c);
     DWORD style = WS_CHILD | WS_VISIBLE | k.style;
@@ -85,7 +85,8 @@ void Win32Control::Create(HWND parent, int id, const RECT& r, HFONT font) {
     hwnd_ = CreateWindowExW(k.ex, k.cls, caption.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
     // The form is still hidden: nothing to redraw yet.
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    designedPixels_ = fontPixels_ = fontPixels;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(fontPixels, c.underline)), FALSE);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Control::SubclassProc)));
@@ -112,12 +113,39 @@ void Win32Control::Create(HWND parent, int id, const RECT& r, HFONT font) {
     default:
         break;
     }
+    FitFont();
 }
 
-void Win32Control::Place(const RECT& r, HFONT font) {
+void Win32Control::Place(const RECT& r, int fontPixels) {
     SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    designedPixels_ = fontPixels_ = fontPixels;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(fontPixels, layout().underline)), TRUE);
+    FitFont();
+}
+
+void Win32Control::FitFont(bool fromCurrent) {
+    std::vector<std::wstring> texts;
+    switch (kind()) {
+    case Kind::Label:
+    case Kind::Button:
+    case Kind::CheckBox:
+    case Kind::Option:
+    case Kind::Frame:
+        texts.push_back(Wide(WindowText()));
+        break;
+    case Kind::ListBox:
+        // Shrinking for a new line needs only that line measured.
+        for (int i = fromCurrent ? std::max(0, listCount() - 1) : 0, n = listCount(); i < n; ++i)
+            texts.push_back(Wide(listItem(i)));
+        break;
+    default:
+        return;  // text boxes, sliders and pictures keep the designed font
+    }
+    const int px = FittedPixels(hwnd_, layout(), fromCurrent ? fontPixels_ : designedPixels_, texts);
+    if (px == fontPixels_) return;
+    fontPixels_ = px;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(px, layout().underline)), TRUE);
 }
 
 LRESULT Win32Control::CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -141,6 +169,7 @@ forms::Text Win32Control::text() const {
 void Win32Control::setText(const forms::Text& text) {
     if (kind() != Kind::TextBox) {
         SetWindowTextW(hwnd_, Wide(text).c_str());
+        FitFont();
         return;
     }
     // The EDIT control notifies every assignment, equal or not; the rules
@@ -239,6 +268,7 @@ void Win32Control::setValue(int v) {
         if (nv == value_) return;
         value_ = nv;
         SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
+        DrawFocusFrame();
         if (!Quiet()) raiseChange();
         return;
     }
@@ -285,13 +315,18 @@ void Win32Control::OnHScroll(int code) {
         nv = info.nTrackPos;
         break;
     }
+    case SB_ENDSCROLL:
+        // The control's own tracking painted over the focus frame.
+        DrawFocusFrame();
+        return;
     default:
-        // SB_THUMBTRACK: nothing until the release; SB_ENDSCROLL: done.
+        // SB_THUMBTRACK: nothing until the release.
         return;
     }
     nv = std::clamp(nv, c.min, std::max(c.min, c.max));
     // The control never moves its own thumb.
     SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
+    DrawFocusFrame();
     // At an end of the range the control still reports a move (N2).
     if (nv == value_) return;
     value_ = nv;
@@ -348,6 +383,37 @@ void Win32Control::PaintPicture(HDC dc) const {
         DeleteObject(brush);
     }
     if (layout().icon) DrawIconEx(dc, 0, 0, ProgramIcon(r.right), r.right, r.bottom, 0, nullptr, DI_NORMAL);
+    if (GetFocus() == hwnd_) FrameFocus(dc, r);
+}
+
+// Windows marks a focused scroll bar only by a blinking thumb, and a picture
+// box not at all: a steady frame of alternating black and white pixels shows
+// the focus on them whatever the colour beneath.
+void Win32Control::FrameFocus(HDC dc, const RECT& r) const {
+    static HBRUSH pattern = [] {
+        static const WORD bits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+        HBITMAP checker = CreateBitmap(8, 8, 1, 1, bits);
+        HBRUSH brush = CreatePatternBrush(checker);
+        DeleteObject(checker);
+        return brush;
+    }();
+    const COLORREF text = SetTextColor(dc, RGB(0, 0, 0)), back = SetBkColor(dc, RGB(255, 255, 255));
+    const int thick = std::max(1, MulDiv(1, form_.dpi(), 96));
+    for (int i = 0; i < thick; ++i) {
+        RECT edge{r.left + i, r.top + i, r.right - i, r.bottom - i};
+        FrameRect(dc, &edge, pattern);
+    }
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+}
+
+void Win32Control::DrawFocusFrame() {
+    if (kind() != Kind::Slider || GetFocus() != hwnd_) return;
+    HDC dc = GetDC(hwnd_);
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FrameFocus(dc, r);
+    ReleaseDC(hwnd_, dc);
 }
 
 // --- List boxes --------------------------------------------------------------
@@ -368,7 +434,11 @@ forms::Text Win32Control::listItem(int index) const {
 }
 
 void Win32Control::addItem(const forms::Text& line) {
-    if (kind() == Kind::ListBox) SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));
+    if (kind() != Kind::ListBox) return;
+    SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));
+    // The lines share one font; a line that would not fit takes all of them
+    // a size down.
+    FitFont(true);
 }
 
 void Win32Control::removeItem(int index) {

@@ -85,7 +85,7 @@ void Win32Form::Create() {
     int id = kFirstControlId;
     for (const auto* c : CreationOrder(layout)) {
         controls_.push_back(std::make_unique<Win32Control>(*c, *this));
-        controls_.back()->Create(hwnd_, id++, ControlRect(*c), FontFor(*c));
+        controls_.back()->Create(hwnd_, id++, ControlRect(*c), FontPixelsFor(*c));
     }
     FitFrame();
     if (layout.centreOnOwner == false) {
@@ -161,13 +161,13 @@ RECT Win32Form::ControlRect(const forms::ControlSpec& c) const {
     return r;
 }
 
-HFONT Win32Form::FontFor(const forms::ControlSpec& c) const {
+int Win32Form::FontPixelsFor(const forms::ControlSpec& c) const {
     const double points = c.fontPoints > 0 ? c.fontPoints : layout().fontPoints;
-    return GothicFont(points, c.underline, dpi_);
+    return GothicPixels(points, dpi_);
 }
 
 void Win32Form::Layout() {
-    for (auto& c : controls_) c->Place(ControlRect(c->layout()), FontFor(c->layout()));
+    for (auto& c : controls_) c->Place(ControlRect(c->layout()), FontPixelsFor(c->layout()));
     FitFrame();
 }
 

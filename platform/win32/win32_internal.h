@@ -46,8 +46,11 @@ public:
     Win32Form& form() const { return form_; }
     // Created in place, with its font: a window moved and given its font
     // after creation costs a move and a redraw per control at start-up.
-    void Create(HWND parent, int id, const RECT& pixels, HFONT font);
-    void Place(const RECT& pixels, HFONT font);
+    void Create(HWND parent, int id, const RECT& pixels, int fontPixels);
+    void Place(const RECT& pixels, int fontPixels);
+    // The font size the control shows now: the designed one, or smaller
+    // where its caption or its lines would not fit.
+    int fontPixels() const { return fontPixels_; }
 
     forms::Text text() const override;
     void setText(const forms::Text& text) override;
@@ -76,6 +79,11 @@ public:
     bool TakesFocus() const;
     // Draws a picture box into `dc` (WM_PAINT and WM_PRINTCLIENT).
     void PaintPicture(HDC dc) const;
+    // The focus mark of sliders and picture boxes, which Windows leaves
+    // unmarked or only blinking.
+    void FrameFocus(HDC dc, const RECT& r) const;
+    void DrawFocusFrame();
+    void MarkFocus();
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -86,6 +94,9 @@ private:
     LRESULT UserEdit(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Paste();
     forms::Text WindowText() const;
+    // Takes the largest font up to the designed size in which the caption
+    // (or every list line) fits; `fromCurrent` only ever shrinks it.
+    void FitFont(bool fromCurrent = false);
     void SetOptionTabStops();
     bool Quiet() const;
 
@@ -102,6 +113,8 @@ private:
     int restoring_ = 0;      // putting a refused edit back
     bool pressed_ = false;   // picture box: button down inside it
     wchar_t pendingHigh_ = 0;  // text box: first half of a surrogate pair typed
+    int designedPixels_ = 0;   // the layout's font at the form's DPI
+    int fontPixels_ = 0;       // the font set now
 };
 
 class Win32Form final : public forms::Form {
@@ -166,7 +179,7 @@ private:
     void Layout();
     // The outer size that gives the designed client area below the menu bar.
     void FitFrame();
-    HFONT FontFor(const forms::ControlSpec& c) const;
+    int FontPixelsFor(const forms::ControlSpec& c) const;
     void BuildMenu();
     RECT ControlRect(const forms::ControlSpec& layout) const;
     void OnActivate(WPARAM wParam, bool counts);
@@ -289,6 +302,13 @@ private:
 // Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where
 // the system maps that name to something else. Cached for the process.
 HFONT GothicFont(double points, bool underline, int dpi);
+HFONT GothicFontPixels(int height, bool underline);
+int GothicPixels(double points, int dpi);
+// The largest font size, from `startPixels` down, in which every one of
+// `texts` fits the control's box as the standard control draws it
+// (win32_fit.cpp). Layouts stay as designed; only the font gives way.
+int FittedPixels(HWND control, const forms::ControlSpec& layout, int startPixels,
+                 const std::vector<std::wstring>& texts);
 // The face a font was realised with.
 std::wstring FontFace(HFONT font);
 

@@ -1,14 +1,83 @@
 // Message boxes: MessageBoxW with the program's caption and one of the three
 // styles. The buttons' texts follow the system's language; a CBT hook writes
 // the Japanese ones into the box before it shows, whatever the locale.
+// Windows makes a box as wide as its longest line, up to about half the
+// screen, before it wraps; Wine wraps at a narrower width of its own, so a
+// one-line message breaks in the middle. The same hook widens the box.
+#include <algorithm>
+
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {
 
 namespace {
 
 thread_local HHOOK boxHook = nullptr;
+
+std::wstring TextOf(HWND hwnd) {
+    const int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), n + 1)));
+    return text;
+}
+
+void MoveBy(HWND child, HWND box, int dx, int dy) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Gives the text's static the width of the longest line (at most half the
+// screen), the box the same extra width, and keeps the buttons centred below.
+void WidenMessageBox(HWND box) {
+    HWND label = GetDlgItem(box, 0xFFFF);
+    if (!label) return;
+    const std::wstring text = TextOf(label);
+    RECT labelRect;
+    GetWindowRect(label, &labelRect);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&labelRect), 2);
+    const int oldW = labelRect.right - labelRect.left, oldH = labelRect.bottom - labelRect.top;
+
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    constexpr UINT kFlags = DT_NOPREFIX | DT_EXPANDTABS;
+    int longest = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find_first_of(L"\r\n", at);
+        if (end == std::wstring::npos) end = text.size();
+        RECT r{0, 0, 0, 0};
+        if (end > at) DrawTextW(dc, text.c_str() + at, static_cast<int>(end - at), &r, DT_CALCRECT | DT_SINGLELINE | kFlags);
+        longest = std::max<int>(longest, r.right);
+        at = end + 1;
+    }
+    const int width = std::min(longest, GetSystemMetrics(SM_CXSCREEN) / 2);
+    RECT wrapped{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &wrapped, DT_CALCRECT | DT_WORDBREAK | kFlags);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    if (width <= oldW) return;
+
+    const int dx = width - oldW;
+    const int dy = std::max(0, static_cast<int>(wrapped.bottom) - oldH);
+    SetWindowPos(label, nullptr, 0, 0, width, oldH + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (_wcsicmp(cls, L"Button") == 0) MoveBy(child, box, dx / 2, dy);
+    }
+    RECT frame, work;
+    GetWindowRect(box, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int w = frame.right - frame.left + dx, h = frame.bottom - frame.top + dy;
+    const int x = std::clamp(static_cast<int>(frame.left) - dx / 2, static_cast<int>(work.left),
+                             std::max(static_cast<int>(work.left), static_cast<int>(work.right) - w));
+    const int y = std::clamp(static_cast<int>(frame.top) - dy / 2, static_cast<int>(work.top),
+                             std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - h));
+    SetWindowPos(box, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
@@ -19,6 +88,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
             if (HWND yes = GetDlgItem(box, IDYES)) SetWindowTextW(yes, L"はい(&Y)");
             if (HWND no = GetDlgItem(box, IDNO)) SetWindowTextW(no, L"いいえ(&N)");
             if (HWND ok = GetDlgItem(box, IDOK)) SetWindowTextW(ok, L"OK");
+            if (WineRepairs()) WidenMessageBox(box);
         }
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);

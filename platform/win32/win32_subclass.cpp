@@ -13,6 +13,12 @@ bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
 
+// Sliders and picture boxes draw their own focus mark: repainted whole when
+// the focus comes or goes.
+void Win32Control::MarkFocus() {
+    if (kind() == forms::Kind::Slider || kind() == forms::Kind::Picture) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 LRESULT CALLBACK Win32Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Win32Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -33,16 +39,25 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
         // GetFocus() is already this control, and the old control's
         // LostFocus has run (WM_KILLFOCUS comes first): N5 as Windows has it.
         LRESULT r = CallOriginal(msg, wParam, lParam);
+        MarkFocus();
         if (!Quiet() && form_.toolkit().FocusArrived(hwnd_)) raiseGotFocus();
         return r;
     }
     case WM_KILLFOCUS: {
         LRESULT r = CallOriginal(msg, wParam, lParam);
+        MarkFocus();
         if (!Quiet() && form_.toolkit().FocusLeft(hwnd_, reinterpret_cast<HWND>(wParam))) raiseLostFocus();
         return r;
     }
     case WM_GETOBJECT:
         if (auto answer = AnswerScreenReader(*this, wParam, lParam)) return *answer;
+        break;
+    case WM_PAINT:
+        if (kind() == forms::Kind::Slider) {
+            LRESULT r = CallOriginal(msg, wParam, lParam);
+            DrawFocusFrame();
+            return r;
+        }
         break;
     default:
         break;

@@ -37,7 +37,13 @@
 //                                 forms, message boxes, a menu) are told to return,
 //                                 and the windows go without notifications.
 //   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic
-//                                 where the system substitutes something else.
+//                                 where the system substitutes something else, with
+//                                 its own glyph widths; a caption or list line that
+//                                 would not fit its box takes the font a size down.
+//   Message box width   REPAIRED  Wine wraps before Windows would: widened to the
+//                                 longest line, up to half the screen.
+//   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes
+//                                 show nothing: both draw a steady frame.
 #include "platform/win32/win32_toolkit.h"
 
 #include <algorithm>

@@ -56,9 +56,18 @@ TEST(Win32Fonts, TheDesignedFaceOrAFixedPitchJapaneseFaceAtTheDesignedHeight) {
         // the next, full-width ones twice that.
         EXPECT_EQ(line.cx, 9 * half.cx);
         EXPECT_EQ(full.cx, 2 * half.cx);
-        // Captions laid out for the designed face still fit.
-        EXPECT_LE(full.cx, c.pixels);
+        // The face keeps its own glyph widths: a width forced onto a stand-in
+        // squeezes m, M and w until "HTML" reads "HTWL".
+        LOGFONTW own{};
+        GetObjectW(font, sizeof(own), &own);
+        own.lfWidth = 0;
+        HFONT natural = CreateFontIndirectW(&own);
+        SelectObject(dc, natural);
+        TEXTMETRICW ownTm;
+        GetTextMetricsW(dc, &ownTm);
+        EXPECT_EQ(tm.tmAveCharWidth, ownTm.tmAveCharWidth) << Utf8(face);
         SelectObject(dc, old);
+        DeleteObject(natural);
     }
     ReleaseDC(nullptr, dc);
     EXPECT_EQ(GothicFont(9.75, false, 96), GothicFont(9.75, false, 96)) << "one font per size";

@@ -15,8 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 exe=$(readlink -f "$1")
 [ -f "$exe" ] || { echo "e2e_wine: no program $1" >&2; exit 1; }
 # Wine writes the X window titles that xdotool searches (WM_NAME) in the C
-# library's character set. With no Japanese glibc locale installed that is
-# ASCII, and every Japanese title turns into question marks; a UTF-8 LC_CTYPE
-# keeps them. The Windows side stays Japanese through LANG.
-export LC_CTYPE=C.UTF-8
+# library's character set, and draws menus and message boxes in Japanese only
+# in a real Japanese locale (scripts/install-deps.sh generates it).
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 exec bash "$here/../e2e/user_story.sh" "$exe" wine

@@ -10,6 +10,9 @@ key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 for face in "Tahoma" "MS UI Gothic" "MS Shell Dlg"; do
   wine reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1 </dev/null
 done
+# The scale the tests expect unless they set another (the layout runs set
+# each in turn and put this back).
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 </dev/null
 wine reg query "$key" /v Tahoma 2>/dev/null </dev/null | grep -q IPAPGothic || {
   echo "prepare_prefix: the font link did not reach $WINEPREFIX" >&2
   exit 1

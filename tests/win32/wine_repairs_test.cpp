@@ -50,21 +50,5 @@ TEST_F(WineRepairsOff, TheOwnerOfAnOpenDialogStaysOutOfTheBand) {
     EXPECT_FALSE(User().IsTopMost(Main()));
 }
 
-// Repaired in GothicFont: where IPAGothic stands in, Wine draws its
-// full-width characters wider than the height of the font, wider than the
-// designed face, so captions laid out to fit would wrap.
-TEST_F(WineRepairsOff, IpaGothicFullWidthCharactersComeOutWiderThanTheDesignedFace) {
-    // A size no window uses, so the font is made afresh here.
-    HFONT font = win32::GothicFont(8.25, false, 96);  // 11 px
-    if (win32::FontFace(font) != L"IPAGothic") GTEST_SKIP() << "the designed face is installed";
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, L"設", 1, &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    EXPECT_GT(size.cx, 11);
-}
-
 }  // namespace
 }  // namespace prt::scenario

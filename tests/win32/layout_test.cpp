@@ -1,0 +1,317 @@
+// Every window of the program at the system's scale, measured as drawn: each
+// control's caption or text with the control's own font on its own DC, held
+// against the box the control really has. Run once per scale by
+// layout_scales.sh, which sets the prefix's LogPixels and names the scale it
+// expects in PRT_EXPECT_DPI.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_text.h"
+#include "tests/win32/scaled_start.h"
+
+namespace prt::win32::test {
+namespace {
+
+using forms::Answer;
+using forms::Kind;
+using scenario::Utf8;
+
+std::string Where(const Win32Control& c) { return std::string(c.name()) + " at " + std::to_string(SystemDpi()) + " dpi"; }
+
+std::wstring TextOf(HWND hwnd) {
+    const int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), n + 1)));
+    return text;
+}
+
+RECT RectIn(HWND parent, HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The control's DC with the font the control draws with.
+class ControlDc {
+public:
+    explicit ControlDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
+        auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        old_ = SelectObject(dc_, font ? font : GetStockObject(SYSTEM_FONT));
+        GetTextMetricsW(dc_, &tm_);
+    }
+    ~ControlDc() {
+        SelectObject(dc_, old_);
+        ReleaseDC(hwnd_, dc_);
+    }
+    int Width(const std::wstring& text, UINT flags = DT_NOPREFIX) const {
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | flags);
+        return r.right;
+    }
+    // The height the text takes when wrapped at `width`, as a static draws it.
+    int WrappedHeight(const std::wstring& text, int width, UINT flags = 0) const {
+        RECT r{0, 0, width, 0};
+        DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | flags);
+        return r.bottom;
+    }
+    int LineHeight() const { return tm_.tmHeight; }
+    // The lowest row the underline paints, counted from the text's top.
+    int UnderlineBottom() const {
+        OUTLINETEXTMETRICW otm{};
+        otm.otmSize = sizeof(otm);
+        if (!GetOutlineTextMetricsW(dc_, sizeof(otm), &otm)) return tm_.tmHeight;
+        return tm_.tmAscent - otm.otmsUnderscorePosition + std::max<int>(1, static_cast<int>(otm.otmsUnderscoreSize));
+    }
+    HDC dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+    HGDIOBJ old_;
+    TEXTMETRICW tm_{};
+};
+
+// The check box's square as it is on the screen, in control coordinates:
+// the pixels of the control's own colours that are neither its background
+// nor its caption's (drawn with the caption taken away for the moment). A
+// square cut off by the control's edges is no longer square.
+RECT PaintedSquare(HWND box) {
+    RECT client;
+    GetClientRect(box, &client);
+    const std::wstring caption = TextOf(box);
+    SetWindowTextW(box, L"");
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(box);
+    const COLORREF face = GetPixel(dc, client.right - 1, client.bottom / 2) & 0xFFFFFF;
+    RECT ink{client.right, client.bottom, -1, -1};
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            if ((GetPixel(dc, x, y) & 0xFFFFFF) == face) continue;
+            ink.left = std::min<LONG>(ink.left, x);
+            ink.top = std::min<LONG>(ink.top, y);
+            ink.right = std::max<LONG>(ink.right, x + 1);
+            ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+        }
+    ReleaseDC(box, dc);
+    SetWindowTextW(box, caption.c_str());
+    return ink;
+}
+
+// The longest text a text box is made to hold, from its rule: three digits,
+// an HTML code, or a name of eight bytes in full-width characters.
+std::wstring LongestEntry(const forms::ControlSpec& c) {
+    if (c.lengthUnit == forms::LengthUnit::Cp932Bytes) return L"ＭＭＭＭ";
+    if (c.maxLength == 7) return L"#FFFFFF";
+    return L"255";
+}
+
+void ExpectFits(Win32Form& form, Win32Control& c) {
+    SCOPED_TRACE(Where(c));
+    HWND h = c.hwnd();
+    RECT client;
+    GetClientRect(h, &client);
+    // The box itself stands whole inside the window's client area.
+    RECT formClient;
+    GetClientRect(form.hwnd(), &formClient);
+    const RECT box = RectIn(form.hwnd(), h);
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= formClient.right && box.bottom <= formClient.bottom);
+
+    ControlDc dc(h);
+    const std::wstring text = TextOf(h);
+    switch (c.kind()) {
+    case Kind::Label:
+        if (text.empty()) return;
+        EXPECT_LE(dc.Width(text), client.right) << Utf8(FromWide(text));
+        EXPECT_LE(dc.WrappedHeight(text, client.right), client.bottom) << "wrapped: " << Utf8(FromWide(text));
+        EXPECT_LE(dc.LineHeight(), client.bottom) << Utf8(FromWide(text));
+        if (c.layout().underline) EXPECT_LE(dc.UnderlineBottom(), client.bottom) << "underline cut off";
+        return;
+    case Kind::Button: {
+        const int edge = GetSystemMetrics(SM_CXEDGE) + 1;  // the edge and the focus rectangle's gap
+        EXPECT_LE(dc.Width(text, 0), client.right - 2 * edge) << Utf8(FromWide(text));
+        EXPECT_LE(dc.LineHeight(), client.bottom - 2 * edge) << Utf8(FromWide(text));
+        return;
+    }
+    case Kind::CheckBox:
+    case Kind::Option: {
+        const RECT square = PaintedSquare(h);
+        ASSERT_LT(square.left, square.right) << "no square painted";
+        EXPECT_EQ(square.right - square.left, square.bottom - square.top) << "square not whole";
+        EXPECT_LE(square.right + dc.Width(text, 0), client.right) << Utf8(FromWide(text));
+        EXPECT_LE(dc.LineHeight(), client.bottom) << Utf8(FromWide(text));
+        // Inside the frame that holds it: below the caption's line, within
+        // the frame's edges.
+        if (auto* frame = form.FindByName(c.layout().parent)) {
+            const RECT f = RectIn(form.hwnd(), frame->hwnd());
+            ControlDc frameDc(frame->hwnd());
+            EXPECT_GE(box.top + square.top, f.top + frameDc.LineHeight() / 2 + 1);
+            EXPECT_GE(box.left + square.left, f.left + 2);
+            EXPECT_LE(box.top + square.bottom, f.bottom - 2);
+            EXPECT_LE(box.right, f.right - 2);
+        }
+        return;
+    }
+    case Kind::Frame:
+        EXPECT_LE(dc.Width(text, 0) + 2 * 8, client.right) << Utf8(FromWide(text));
+        EXPECT_LE(dc.LineHeight(), client.bottom);
+        return;
+    case Kind::TextBox: {
+        RECT room;
+        SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+        const std::wstring longest = LongestEntry(c.layout());
+        EXPECT_LE(dc.Width(longest), room.right - room.left) << Utf8(FromWide(longest));
+        EXPECT_LE(dc.LineHeight(), client.bottom) << "text box shorter than a line";
+        return;
+    }
+    case Kind::ListBox: {
+        const int n = c.listCount();
+        if (n >= 12) EXPECT_TRUE(GetWindowLongW(h, GWL_STYLE) & WS_VSCROLL) << "no scroll bar with " << n << " lines";
+        // The client area lies beside the scroll bar; a line starts one pixel in.
+        for (int i = 0; i < n; ++i) {
+            const std::wstring line = Wide(c.listItem(i));
+            EXPECT_LE(dc.Width(line) + 1, client.right) << "line " << i << ": " << Utf8(FromWide(line));
+        }
+        EXPECT_GE(SendMessageW(h, LB_GETITEMHEIGHT, 0, 0), dc.LineHeight());
+        return;
+    }
+    case Kind::Slider:
+    case Kind::Picture:
+        return;  // nothing written in them
+    }
+}
+
+void ExpectWindowFits(forms::Form& f) {
+    auto& form = static_cast<Win32Form&>(f);
+    SCOPED_TRACE(std::string(form.name()));
+    for (const auto& c : form.controls()) ExpectFits(form, *c);
+}
+
+// Message boxes, measured while they are up: the text's static holds every
+// line, and a first line that fits in half the screen's width is not broken.
+class BoxMeasure {
+public:
+    BoxMeasure() {
+        self_ = this;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"PRTintwiseBoxMeasure";
+        RegisterClassW(&wc);
+        window_ = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        hook_ = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~BoxMeasure() {
+        UnhookWindowsHookEx(hook_);
+        DestroyWindow(window_);
+        self_ = nullptr;
+    }
+    int measured() const { return measured_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && self_) {
+            wchar_t cls[16] = {};
+            GetClassNameW(reinterpret_cast<HWND>(wParam), cls, 16);
+            // Measured from the box's own loop, before the driver answers it:
+            // its answer is posted after this, by a hook installed earlier.
+            if (std::wstring_view(cls) == L"#32770") PostMessageW(self_->window_, WM_APP, wParam, 0);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg != WM_APP) return DefWindowProcW(hwnd, msg, wParam, lParam);
+        Measure(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    static void Measure(HWND box) {
+        HWND label = GetDlgItem(box, 0xFFFF);
+        if (!label || !self_) return;
+        ++self_->measured_;
+        const std::wstring text = TextOf(label);
+        SCOPED_TRACE(Utf8(FromWide(text)) + " at " + std::to_string(SystemDpi()) + " dpi");
+        RECT client;
+        GetClientRect(label, &client);
+        ControlDc dc(label);
+        EXPECT_LE(dc.WrappedHeight(text, client.right), client.bottom) << "lines cut off";
+        const std::wstring first = text.substr(0, text.find_first_of(L"\r\n"));
+        if (dc.Width(first) <= GetSystemMetrics(SM_CXSCREEN) / 2)
+            EXPECT_EQ(dc.WrappedHeight(first, client.right), dc.LineHeight()) << "first line broken";
+        RECT frame, work;
+        GetWindowRect(box, &frame);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_TRUE(frame.left >= work.left && frame.right <= work.right) << "box off the screen";
+    }
+    static inline BoxMeasure* self_ = nullptr;
+    HWND window_ = nullptr;
+    HHOOK hook_ = nullptr;
+    int measured_ = 0;
+};
+
+class Layout : public ScaledStart {
+protected:
+    // A list of `n` colours under the longest names there can be: eight
+    // bytes of full-width characters, and the widest values and code.
+    void WriteLongestList(int n) {
+        std::vector<std::string> records(static_cast<std::size_t>(n),
+                                         scenario::ListRecord("\x82\x6c\x82\x6c\x82\x6c\x82\x6c", 255, 255, 255));
+        WriteFile("PRTintwise.cpr", scenario::ListFile(records));
+    }
+};
+
+TEST_F(Layout, EveryWindowAndMessageShowsItsTextsWhole) {
+    WriteLongestList(100);
+    ASSERT_TRUE(StartActive());
+    BoxMeasure boxes;
+    ExpectWindowFits(Main());
+    InDialog("mih", [&](forms::Form& dialog) {
+        // Twelve lines and more bring the scroll bar, and the count label
+        // its longest text.
+        ASSERT_EQ(dialog.control("lstL").listCount(), 100);
+        ASSERT_EQ(Utf8(dialog.control("Label2").text()), "最大100件中現在100件");
+        ExpectWindowFits(dialog);
+        User().AnswerNextMessage(Answer::No);
+        User().Click(dialog, "cmdDel");
+        User().Click(dialog, "cmdCan");
+    });
+    InDialog("mas", [&](forms::Form& dialog) {
+        ExpectWindowFits(dialog);
+        User().Click(dialog, "optSet");  // the colour controls as they look enabled
+        ExpectWindowFits(dialog);
+        User().Click(dialog, "cmdCan");
+    });
+    InDialog("mhv", [&](forms::Form& dialog) {
+        ExpectWindowFits(dialog);
+        User().Click(dialog, "cmdOK");
+    });
+    User().AnswerNextMessage(Answer::Ok);
+    User().ChooseMenu(Main(), "mis");  // the list is full
+    User().AnswerNextMessage(Answer::Ok);
+    Services().ShowMessage(scenario::ErrorText(u"ｴﾗｰが発生しました。初期設定情報が正しく読み込まれていない可能性があります！"),
+                           forms::MessageKind::Critical);
+    CloseMain(Answer::Yes);
+    EXPECT_EQ(boxes.measured(), 4);
+}
+
+TEST_F(Layout, TheSaveDialogShowsItsPromptAndCountWhole) {
+    WriteLongestList(99);
+    ASSERT_TRUE(StartActive());
+    BoxMeasure boxes;
+    InDialog("mis", [&](forms::Form& dialog) {
+        ExpectWindowFits(dialog);
+        User().Type(u"ＭＭＭＭ");
+        ExpectWindowFits(dialog);
+        User().AnswerNextMessage(Answer::No);
+        User().Click(dialog, "cmdOk");  // the save question
+        User().Click(dialog, "cmdCancel");
+    });
+    CloseMain(Answer::Yes);
+    EXPECT_EQ(boxes.measured(), 2);
+}
+
+}  // namespace
+}  // namespace prt::win32::test

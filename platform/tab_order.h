@@ -33,12 +33,16 @@ template <class C, class StopsNow>
 C* NextTabStop(const std::vector<std::unique_ptr<C>>& controls, const std::type_identity_t<C>* from, bool forward,
                StopsNow stopsNow) {
     if (from == nullptr) return FirstTabStop(controls, forward, stopsNow);
+    // Inserted in tab-index order as the table is read, so equal indexes keep
+    // the table's order; a form has a handful of stops.
     std::vector<C*> stops;
-    for (const auto& control : controls)
-        if (control->layout().tabIndex >= 0 && stopsNow(*control)) stops.push_back(control.get());
+    for (const auto& control : controls) {
+        if (control->layout().tabIndex < 0 || !stopsNow(*control)) continue;
+        auto at = stops.end();
+        while (at != stops.begin() && (*(at - 1))->layout().tabIndex > control->layout().tabIndex) --at;
+        stops.insert(at, control.get());
+    }
     if (stops.empty()) return nullptr;
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const C* a, const C* b) { return a->layout().tabIndex < b->layout().tabIndex; });
     const auto at = std::find(stops.begin(), stops.end(), from);
     if (at != stops.end()) {
         const std::size_t i = static_cast<std::size_t>(at - stops.begin());

@@ -3,16 +3,30 @@
 // window system (which window is active, a user's answer to a message box,
 // what the user does inside a modal dialog) comes from SimDriver's scripts.
 //
-// Checklist against forms.h:
-//   N1-N4   SimControl (assignments) and SimDriver (user edits, via AcceptEdit
-//           and FitPaste)
-//   N5, N6  MoveFocus / Activate / Deactivate below; FocusedControl is the
-//           window's focus only while that window is active
-//   N7, N8  SimDriver (menus touch no focus, their keys in sim_menu_keys.cpp;
-//           clicks focus first)
-//   N9      SimForm::nextTabStop, SimDriver::Press
-//   N10-N13 Start, ShowModal, ShowMessage, CloseForm, SetTopMost
-//   N15     EndSession
+// Contract checklist (platform/forms.h), the same format in every backend,
+// one line per point: TOOLKIT met by the toolkit as it stands (here the
+// simulation is the toolkit); SHARED kept by the forms code in platform/ for
+// every backend; NOT POSSIBLE, and why.
+//   N1  assignment      TOOLKIT   SimControl::setText, setValue, setListIndex.
+//   N2  user edits      TOOLKIT   SimControl::userEdit, userSetValue, userSetListIndex.
+//   N3  caret           TOOLKIT   SimControl::select; an edit that leaves the text as
+//                                 it was still moves the caret (userEdit).
+//   N4  maximum length  SHARED    forms::AcceptEdit and FitPaste (sim_keyboard.cpp).
+//   N5  focus order     TOOLKIT   SimToolkit::MoveFocus, Activate, Deactivate.
+//   N6  focused control TOOLKIT   SimToolkit::FocusedControl: the window's focus only
+//                                 while that window is active.
+//   N7  menus           TOOLKIT   SimDriver::ChooseMenu touches no focus; the access
+//                                 keys in sim_menu_keys.cpp.
+//   N8  clicks          TOOLKIT   SimDriver::FocusByClick first, then the click.
+//   N9  tab order       SHARED    forms::NextTabStop (SimForm::nextTabStop); Enter and
+//                                 Esc in SimDriver::PressKey.
+//   N10 activation      TOOLKIT   SimToolkit::Start, ShowAndActivate.
+//   N11 modality        TOOLKIT   SimToolkit::ShowModal, FinishModal.
+//   N12 messages        SHARED    answers from forms::ScriptedAnswers (ShowMessage).
+//   N13 closing         TOOLKIT   SimToolkit::CloseForm.
+//   N14 screen readers  SHARED    forms::AccessibleName, reported as the tables say.
+//   N15 session end     TOOLKIT   SimToolkit::EndSession.
+//   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles.
 // Misuse (an unscripted message box, an action on a blocked window, a value
 // outside a control's kind) is reported through the error sink and the
 // simulation goes on in the safest way it can.

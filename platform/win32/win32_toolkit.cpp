@@ -1,49 +1,65 @@
 // The Win32 backend of the forms layer: plain "W" functions and the standard
 // controls, no other GUI library.
 //
-// What Win32 gives as the contract wants it, and what this backend repairs:
-//   N1  assignment      REPAIRED  EDIT notifies equal texts too: compared with the
-//                                 last text first. SetScrollPos notifies nothing:
-//                                 the change is raised here, nested.
-//   N2  user edits      REPAIRED  EN_CHANGE also comes for refused keys (Wine): the
-//                                 text is compared. Scroll bars report moves at
-//                                 the range ends and never move their thumb: the
-//                                 new value is worked out from WM_HSCROLL here.
+// Contract checklist (platform/forms.h), the same format in every backend,
+// one line per point: TOOLKIT met by the toolkit as it stands; REPAIRED here,
+// in the function named; SHARED kept by the forms code in platform/ for every
+// backend; NOT POSSIBLE, and why. "Wine only": the repair runs under Wine
+// alone (WineRepairs, detected once at start), a Windows machine gets plain
+// Win32; win32_wine_repairs_test shows what Wine does without each.
+//   N1  assignment      REPAIRED  EDIT notifies equal texts too: compared with the last
+//                                 text first. SetScrollPos notifies nothing: the change
+//                                 is raised here, nested (win32_controls.cpp).
+//   N2  user edits      REPAIRED  EN_CHANGE also comes for refused keys: the text is
+//                                 compared. Scroll bars report moves at the range ends
+//                                 and never move their thumb: the new value is worked out
+//                                 from WM_HSCROLL (win32_controls.cpp).
 //   N3  caret           REPAIRED  EDIT leaves it at 0 after WM_SETTEXT: set to the end.
-//   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit
-//                                 is held against forms::AcceptEdit instead.
-//   N5  focus order     NATIVE    WM_KILLFOCUS (GetFocus() already new) before
+//   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit is
+//                                 held against forms::AcceptEdit (win32_subclass.cpp,
+//                                 win32_controls.cpp).
+//   N5  focus order     TOOLKIT   WM_KILLFOCUS (GetFocus() already new) before
 //                                 WM_SETFOCUS, on the controls themselves.
-//   N6  focused control NATIVE    GetActiveWindow() and GetFocus().
-//   N7  menus           REPAIRED  the menu loop moves no focus; Wine runs the first
-//                                 entry with a shared access key at once, so the
-//                                 shared keys are moved along here (win32_menu_keys).
-//   N8  clicks          NATIVE    buttons and tab-stop scroll bars take the focus
-//                                 on the press; the picture box does it here.
-//   N9  tab order       REPAIRED  IsDialogMessage for Tab, but never for Enter or
-//                                 Esc (it would press the default button); Enter
-//                                 presses the focused button, Esc the cancel
-//                                 button, here. Option buttons are tab stops only
-//                                 while selected.
-//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after
-//                                 every activation: the saved control gets it back.
-//   N11 modality        REPAIRED  the owner is re-enabled before the form goes, or
-//                                 Windows activates nothing; focus restored.
-//   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in
-//                                 a CBT hook; IDCANCEL (Esc on Wine) is No.
-//   N13 closing         NATIVE    WM_CLOSE from the close box goes through CloseForm.
+//   N6  focused control TOOLKIT   GetActiveWindow() and GetFocus().
+//   N7  menus           REPAIRED  the menu loop moves no focus. Wine only: Wine runs the
+//                                 first entry with a shared access key at once, so the
+//                                 shared keys are moved along (MenuLoopStarted's filter,
+//                                 win32_menu_keys.cpp).
+//   N8  clicks          TOOLKIT   buttons and tab-stop scroll bars take the focus on the
+//                                 press; the picture box does it here.
+//   N9  tab order       REPAIRED  IsDialogMessage for Tab over the controls created in
+//                                 tab order, but never for Enter or Esc (it would press
+//                                 the default button): Enter presses the focused button,
+//                                 Esc the cancel button (PreTranslate). Option buttons are
+//                                 tab stops only while selected; the first stop is
+//                                 SHARED (forms::FirstTabStop).
+//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after every
+//                                 activation: Win32Form::RestoreFocus gives it back.
+//   N11 modality        REPAIRED  CloseModal re-enables and activates the owner before
+//                                 the form goes, or Windows activates nothing.
+//   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in a CBT
+//                                 hook; IDCANCEL (Esc) is No (win32_message_box.cpp).
+//   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
+//   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
 //   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
-//                                 ends here (EndForSession): the nested loops (modal
-//                                 forms, message boxes, a menu) are told to return,
-//                                 and the windows go without notifications.
-//   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic
-//                                 where the system substitutes something else, with
-//                                 its own glyph widths; a caption or list line that
-//                                 would not fit its box takes the font a size down.
-//   Message box width   REPAIRED  Wine wraps before Windows would: widened to the
-//                                 longest line, up to half the screen.
-//   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes
-//                                 show nothing: both draw a steady frame.
+//                                 ends (EndForSession): the nested loops (modal forms,
+//                                 message boxes, a menu) are told to return, and the
+//                                 windows go without notifications.
+//   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles (the folder of
+//                                 the files, the instance lock, FileExists).
+//   SetTopMost          REPAIRED  Wine only: Wine keeps the owner of a visible popup out of
+//                                 the band; done again once the popup has gone
+//                                 (HoldBandChangeForWine).
+//   Bring forward       REPAIRED  Wine only: Wine passes no activation on to the window
+//                                 manager (ActivateThroughWindowManager).
+//   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic where the
+//                                 system substitutes something else, with its own glyph
+//                                 widths; a caption or list line that would not fit its box
+//                                 takes the font a size down (win32_fit.cpp).
+//   Message box width   REPAIRED  Wine only: Wine wraps before Windows would; widened to
+//                                 the longest line, up to half the screen (WidenMessageBox).
+//   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes show
+//                                 nothing: both draw a steady frame.
 #include "platform/win32/win32_toolkit.h"
 
 #include <algorithm>

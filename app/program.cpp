@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "core/colour.h"
+#include "core/version.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/hozon_dialog.h"
 #include "dialogs/info_dialog.h"
@@ -83,7 +84,7 @@ void ProgramImpl::StartUp() {
     if (!services.FileExists(settingsFile_.IniPath) && settingsFile_.WriteIniDefaults() == 0) {
         services.ShowMessage(ErrorText(kSettingsNotReadLine), forms::MessageKind::Critical);
     }
-    window.setCaption(u"PRTintwise for Windows" u"   " u"Version 1.00");
+    window.setCaption(u"PRTintwise for Windows" u"   " u"Version " PRT_VERSION);
     list_.ListPath = folder + os::kPathSeparator + u"PRTintwise.cpr";
 
     settingsFile_.LoadSettings();

@@ -1,6 +1,7 @@
 #include "dialogs/about_dialog.h"
 
 #include "core/colour.h"
+#include "core/version.h"
 
 #ifndef PRT_NOTICE
 #error "PRT_NOTICE must come from the build (the About box's notice line)"
@@ -52,9 +53,6 @@ constexpr forms::FormSpec kForm{
 
 }  // namespace
 
-forms::TextView AboutNotice() { return kNotice; }
-forms::TextView AboutHomePage() { return kHomePage; }
-
 const forms::FormSpec& AboutDialog::Spec() const { return kForm; }
 
 void AboutDialog::Attach(forms::Form& live) {
@@ -64,7 +62,7 @@ void AboutDialog::Attach(forms::Form& live) {
         // designed caption, so the title never doubles.
         forms::Control& title = form->control("lblTitle");
         title.setText(title.text() + u"   " + u"PRTintwise for Windows");
-        form->control("lblVersion").setText(Text(19, u' ') + u"Version 1.00");
+        form->control("lblVersion").setText(Text(19, u' ') + u"Version " PRT_VERSION);
         form->control("lblPr").setText(Text(kNotice));
     };
     live.onActivate = [this, form] { FollowFrontOption(context_, *form); };

@@ -5,10 +5,6 @@
 
 namespace prt {
 
-// Fixed when the program is built (PRT_NOTICE, PRT_HOMEPAGE).
-forms::TextView AboutNotice();
-forms::TextView AboutHomePage();
-
 class AboutDialog : public forms::FormClass {
 public:
     explicit AboutDialog(const DialogContext& context) : context_(context) {}

@@ -1,5 +1,7 @@
 #include "main/main_layout.h"
 
+#include "core/version.h"
+
 namespace prt {
 namespace {
 
@@ -68,7 +70,7 @@ constexpr MenuSpec kMenus[] = {
 
 constexpr forms::FormSpec kMainForm{
     .name = "frmMain",
-    .caption = u"Tintwise ver1.00",
+    .caption = u"Tintwise ver" PRT_VERSION,
     .left = 2130,
     .top = 1560,
     .clientWidth = 5370,

@@ -134,20 +134,6 @@ Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedSt
     return FitBeside(layout, kept, pasted);
 }
 
-Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLength, TextView pasted) {
-    // Where the replaced part stands is unknown: count what the cheapest
-    // such part would leave, so the result fits wherever it is.
-    if (layout.maxLength <= 0) return FitBeside(layout, 0, pasted);
-    replacedLength = std::min(replacedLength, before.size());
-    std::size_t kept = 0;
-    for (std::size_t start = 0; start + replacedLength <= before.size(); ++start) {
-        const std::size_t left = Measure(layout, before.substr(0, start)) +
-                                 Measure(layout, before.substr(start + replacedLength));
-        kept = std::max(kept, left);
-    }
-    return FitBeside(layout, kept, pasted);
-}
-
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name) {
     for (const ControlSpec& control : form.controls)
         if (control.name == name) return &control;

@@ -253,14 +253,12 @@ double PixelsToTwips(int pixels, int dpi);
 // this layout? For a paste, FitPaste gives the part of `pasted` that fits when
 // inserted into `before` in place of the `replacedLength` characters (the
 // selection) from `replacedStart` (possibly empty; empty also when the
-// paste's first line holds a refused character). Without `replacedStart`
-// the fit holds wherever the selection stands; in a Cp932Bytes box with a
-// partial selection that may be less than would fit, so backends that know
-// the selection pass it.
+// paste's first line holds a refused character). Where the selection stands
+// matters: in a Cp932Bytes box the characters it replaces may be one byte or
+// two.
 bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after);
 Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedStart, std::size_t replacedLength,
               TextView pasted);
-Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedLength, TextView pasted);
 
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Remakes docs/screenshots/: the main window and each dialog of the Linux
-# program, with the window manager's frame, driven from outside with xdotool
-# in a scratch folder. It always starts its own Xvfb with openbox, so that it
-# never types into the desktop it is started from.
+# program at 100 %, and the settings dialog again at 200 % (QT_SCALE_FACTOR),
+# with the window manager's frame, driven from outside with xdotool in a
+# scratch folder. It always starts its own Xvfb with a window manager
+# (openbox, or PRT_WM), so that it never types into the desktop it is
+# started from.
 # Usage: scripts/screenshots.sh [PROGRAM]   (default build/PRTintwise)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +27,15 @@ cp "$program" "$E2E_WORK/"
 cp "$root/data/Readme.txt" "$E2E_WORK/"
 
 shoot() {  # window-id name
-  # Let the window finish painting before the picture is taken.
+  # Let the window reach its final size and finish painting first: a
+  # dialog is placed and sized again once the window manager has framed it.
+  local last= now i
+  for i in $(seq 40); do
+    now=$(xwininfo -id "$1" | grep -E 'Width|Height' | tr -d ' \n')
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.1
+  done
   sleep 0.3
   import -frame -window "$1" "$out/$2.png"
   echo "screenshots: $2.png"
@@ -55,7 +65,7 @@ save_colour() {  # html name
   keys shift+Tab shift+Tab shift+Tab   # back to the red box
 }
 
-(cd "$E2E_WORK" && exec ./PRTintwise) >"$E2E_WORK/program.log" 2>&1 &
+(cd "$E2E_WORK" && QT_SCALE_FACTOR=1 exec ./PRTintwise) >"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(wait_window '^PRTintwise for Windows')
 activate "$main"
@@ -95,6 +105,27 @@ activate "$main"
 keys alt+F4
 answer=$(wait_window '^PRTintwise$')
 shoot "$answer" quit-question
+keys Return
+wait_exit "$pid"
+pid=
+
+# Twice the size: every text whole in its box, as at 100 %. The settings
+# file goes, so that the window is placed on the screen as it is now (the
+# place kept from the first run is in units of the smaller scale).
+rm -f "$E2E_WORK/PRTintwise.ini"
+(cd "$E2E_WORK" && QT_SCALE_FACTOR=2 exec ./PRTintwise) >>"$E2E_WORK/program.log" 2>&1 &
+pid=$!
+main=$(wait_window '^PRTintwise for Windows')
+activate "$main"
+keys alt Down o
+settei=$(wait_window '^ｱﾌﾟﾘｹｰｼｮﾝの設定$')
+shoot "$settei" settings-200
+keys alt+F4
+wait_gone "$settei"
+activate "$main"
+keys alt+F4
+answer=$(wait_window '^PRTintwise$')
+activate "$answer"
 keys Return
 wait_exit "$pid"
 pid=

@@ -8,12 +8,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QStyleOptionButton>
+
 #include "platform/qt/qt_control.h"
+#include "platform/qt/qt_fit.h"
 #include "platform/qt/qt_text.h"
 
 namespace prt::qtk {
 
 namespace {
+
+// The room beside the square of a check box or option button.
+void FitBesideSquare(QAbstractButton* button, QStyle::SubElement contents) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(contents, &option, button);
+    FitFont(button, button->text(), {double(room.width()), double(button->height())});
+}
 
 class PushButton final : public QPushButton {
 public:
@@ -65,7 +77,11 @@ public:
 
     QWidget* widget() const override { return box_; }
     forms::Text text() const override { return FromQString(box_->text()); }
-    void setText(const forms::Text& text) override { box_->setText(ToQString(text)); }
+    void setText(const forms::Text& text) override {
+        box_->setText(ToQString(text));
+        fitText();
+    }
+    void fitText() override { FitBesideSquare(box_, QStyle::SE_CheckBoxContents); }
     int value() const override { return box_->isChecked() ? 1 : 0; }
     void setValue(int value) override { box_->setChecked(value == 1); }
 
@@ -87,7 +103,11 @@ public:
 
     QWidget* widget() const override { return button_; }
     forms::Text text() const override { return FromQString(button_->text()); }
-    void setText(const forms::Text& text) override { button_->setText(ToQString(text)); }
+    void setText(const forms::Text& text) override {
+        button_->setText(ToQString(text));
+        fitText();
+    }
+    void fitText() override { FitBesideSquare(button_, QStyle::SE_RadioButtonContents); }
     int value() const override { return button_->isChecked() ? 1 : 0; }
     void setValue(int value) override {
         if (value == 1) {

@@ -77,6 +77,7 @@ std::unique_ptr<QtControl> MakeControl(const forms::ControlSpec& layout, QtForm&
     if (!layout.enabled) w->setEnabled(false);
     ShowToScreenReaders(w, form.layout(), layout);
     control->applyColours();
+    control->fitText();
     return control;
 }
 

@@ -27,6 +27,10 @@ public:
     // selected".
     virtual bool tabStop() const { return layout().tabIndex >= 0; }
 
+    // Makes the control's text fit its designed box (qt_fit.h); called once
+    // the control has its font and place, and again whenever its text grows.
+    virtual void fitText() {}
+
     forms::Text text() const override { return {}; }
     void setText(const forms::Text&) override {}
     int selStart() const override { return 0; }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -37,6 +38,8 @@ protected:
             form_.frameMayHaveChanged();
             form_.toolkit().activationChanged(form_);
         }
+        if (event->type() == QEvent::WindowStateChange)
+            form_.toolkit().windowStateChanged(form_, static_cast<QWindowStateChangeEvent*>(event)->oldState());
     }
 
     bool event(QEvent* event) override {

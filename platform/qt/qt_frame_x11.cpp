@@ -70,6 +70,15 @@ void MarkCloseOnlyFrame(QWidget* window) {
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, typeProperty, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(types.size()), types.data());
+    // Openbox takes a new type on a managed window but works out the
+    // buttons again only when the Motif hints change: written again as
+    // they are, they have it forget the buttons Qt's rewrite gave.
+    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+    const std::string hints = Property(connection, id, motif, &format);
+    if (format == 32 && !hints.empty())
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32,
+                            static_cast<std::uint32_t>(hints.size() / 4), hints.data());
+    xcb_flush(connection);
 }
 
 }  // namespace prt::qtk

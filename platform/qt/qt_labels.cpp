@@ -1,10 +1,15 @@
 // Labels and frames: captions only, never the focus (N5). A label with the
-// link flag shows the pointing hand and raises Click on a left click.
+// link flag shows the pointing hand and raises Click on a left click. A
+// frame draws its caption in its top line, as Windows draws group frames:
+// the layouts place the controls inside from the frame's top edge, which
+// leaves room for the caption's half line above the first row, and no more.
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "platform/qt/qt_control.h"
+#include "platform/qt/qt_fit.h"
 #include "platform/qt/qt_text.h"
 
 namespace prt::qtk {
@@ -32,6 +37,30 @@ private:
     bool pressed_ = false;
 };
 
+class FrameBox final : public QGroupBox {
+public:
+    explicit FrameBox(QWidget* parent) : QGroupBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int line = metrics.height() / 2;
+        const QRect frame(0, line, width() - 1, height() - line - 1);
+        // Etched: a shadow line with a light line beside it.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.adjusted(1, 1, 0, 0));
+        if (title().isEmpty()) return;
+        const int indent = metrics.averageCharWidth();
+        const QRect caption(indent, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        painter.fillRect(caption, palette().color(backgroundRole()));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
+
 class Label final : public QtControl {
 public:
     Label(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
@@ -50,7 +79,13 @@ public:
 
     QWidget* widget() const override { return label_; }
     forms::Text text() const override { return FromQString(label_->text()); }
-    void setText(const forms::Text& text) override { label_->setText(ToQString(text)); }
+    void setText(const forms::Text& text) override {
+        label_->setText(ToQString(text));
+        fitText();
+    }
+    void fitText() override {
+        FitFont(label_, label_->text(), {double(label_->width()), double(label_->height()), true});
+    }
 
 private:
     ClickLabel* label_;
@@ -59,7 +94,7 @@ private:
 class Frame final : public QtControl {
 public:
     Frame(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
-        : QtControl(layout, form), box_(new QGroupBox(parent)) {
+        : QtControl(layout, form), box_(new FrameBox(parent)) {
         box_->setTitle(ToQString(layout.caption));
         box_->setFocusPolicy(Qt::NoFocus);
         box_->setFlat(false);

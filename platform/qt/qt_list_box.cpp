@@ -2,9 +2,13 @@
 // added. The selection is the list index; Change follows each change of it
 // (N1), and a removed line leaves no selection behind, as on Windows (Qt
 // would move the current row to a neighbour).
+#include <QFontMetricsF>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "platform/qt/qt_control.h"
+#include "platform/qt/qt_fit.h"
 #include "platform/qt/qt_text.h"
 
 namespace prt::qtk {
@@ -33,7 +37,25 @@ public:
     }
 
     void addItem(const forms::Text& line) override {
-        quiet([&] { list_->addItem(ToQString(line)); });
+        const QString text = ToQString(line);
+        quiet([&] { list_->addItem(text); });
+        if (widest_.isNull() || designed().horizontalAdvance(text) > designed().horizontalAdvance(widest_)) {
+            widest_ = text;
+            fitText();
+        }
+    }
+
+    // The widest line whole beside the scroll bar that a long list shows,
+    // inside the margins the items keep; smaller for every line alike, so
+    // that the columns still stand one under the other.
+    void fitText() override {
+        if (widest_.isNull()) return;
+        const QStyle* style = list_->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+        const double width = list_->width() - 2 * list_->frameWidth() -
+                             style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_->verticalScrollBar()) -
+                             2 * margin;
+        FitFont(list_, widest_, {width, double(list_->height())});
     }
 
     void removeItem(int index) override {
@@ -86,7 +108,10 @@ private:
         notifyChange();
     }
 
+    QFontMetricsF designed() const { return QFontMetricsF(DesignedFontOf(list_)); }
+
     QListWidget* list_;
+    QString widest_;
     int last_ = -1;
     int quiet_ = 0;
 };

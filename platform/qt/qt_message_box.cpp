@@ -6,7 +6,9 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 
@@ -59,6 +61,19 @@ private:
     const std::function<void(QMessageBox&)>& activated_;
 };
 
+// Qt wraps a message at 500 pixels; Windows widens its box to the longest
+// line first, up to half the screen or so. A first line that fits in half
+// the screen is therefore kept whole: the label is made at least that wide.
+void KeepFirstLineWhole(QMessageBox& box, QWidget* owner) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    const QScreen* screen = owner ? owner->screen() : box.screen();
+    if (!screen) return;
+    const QString first = label->text().section(QLatin1Char('\n'), 0, 0);
+    const int width = label->fontMetrics().horizontalAdvance(first) + 2 * label->margin() + 2;
+    if (width <= screen->geometry().width() / 2) label->setMinimumWidth(width);
+}
+
 }  // namespace
 
 forms::MessageKind KindOfBox(const QMessageBox& box) {
@@ -89,6 +104,7 @@ forms::Answer RunMessageBox(QWidget* owner, const forms::Text& text, forms::Mess
         box.setEscapeButton(QMessageBox::Ok);
     }
     box.setJapaneseTexts();
+    KeepFirstLineWhole(box, owner);
     if (owner) {
         // Centred on the window it belongs to, as a Windows message box is.
         box.winId();

@@ -21,9 +21,24 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
-        if (picture.isNull()) return;
         QPainter painter(this);
-        painter.drawPixmap(contentsRect().topLeft(), picture);
+        if (!picture.isNull()) painter.drawPixmap(contentsRect().topLeft(), picture);
+        // The focus, which the preview takes by Tab, as a dotted line inside
+        // the panel, in whichever of black and white stands out on the colour.
+        if (hasFocus()) {
+            const QColor back = palette().color(backgroundRole());
+            QPen pen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black, 1, Qt::DotLine);
+            painter.setPen(pen);
+            painter.drawRect(contentsRect().adjusted(1, 1, -2, -2));
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QFrame::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QFrame::focusOutEvent(event);
+        update();
     }
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;

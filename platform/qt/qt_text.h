@@ -24,4 +24,8 @@ QFont DesignedFont(double points);
 // to a proportional Latin font).
 void InstallFontSubstitutions();
 
+// Loads Qt's Japanese translation (qtbase_ja) into the application; false
+// when the machine has none, and Qt's texts stay English.
+bool InstallJapaneseTranslations();
+
 }  // namespace prt::qtk

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/qt_clipboard_keeper.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_style.h"
@@ -18,6 +19,18 @@
 
 namespace prt::qtk {
 
+namespace {
+// A modal window the user must see again: restored, raised and active.
+void BringBack(QWidget* window) {
+    // Closed meanwhile: there is nothing to bring back, and asking the
+    // window manager to activate an unmapped window unsettles its focus.
+    if (!window->isVisible()) return;
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+}  // namespace
+
 std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options) {
     return std::make_unique<QtToolkit>(options);
 }
@@ -25,6 +38,7 @@ std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options) {
 QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options), files_(options.programFolder) {
     static const bool installed = [] {
         InstallFontSubstitutions();
+        InstallJapaneseTranslations();
         QApplication::setStyle(MakeProgramStyle());
         QApplication::setPalette(QApplication::style()->standardPalette());
         // A message box shown while no other window is up (the
@@ -47,6 +61,7 @@ QtToolkit::~QtToolkit() {
     // No Detach here: the window's class may be gone already (tests keep it
     // on the stack), and nothing runs on the window after this point.
     main_.reset();
+    if (options_.keepClipboardAtExit) KeepClipboardAfterExit();
 }
 
 bool QtToolkit::Start(forms::FormClass& startup) {
@@ -200,6 +215,32 @@ void QtToolkit::activationChanged(QtForm& form) {
     // The test driver's script for a modal window runs in the window's own
     // loop, once it is up and active.
     if (first && form.loop) announceModal(form);
+}
+
+void QtToolkit::windowStateChanged(QtForm& form, Qt::WindowStates old) {
+    QWidget* window = form.window();
+    const bool modal = !form.closed && std::find(modals_.begin(), modals_.end(), &form) != modals_.end();
+    // A modal window has no minimise button; one that the window manager
+    // minimised on its own (Openbox offers the button on every normal
+    // window) comes back at once. Minimised with its owner, it waits for
+    // the owner to come back.
+    if (modal && window->isMinimized()) {
+        const bool ownerToo = form.owner() && form.owner()->window()->isMinimized();
+        if (!ownerToo) QTimer::singleShot(0, window, [window] { BringBack(window); });
+        return;
+    }
+    // Restored with a modal window in front of it: that one comes back too.
+    if (old.testFlag(Qt::WindowMinimized) && !window->isMinimized())
+        if (QWidget* front = windowInFrontOf(form)) QTimer::singleShot(0, front, [front] { BringBack(front); });
+}
+
+QWidget* QtToolkit::windowInFrontOf(const QtForm& form) const {
+    // A message box stands in front of every window of the program.
+    if (box_ && box_->isVisible()) return box_;
+    // The innermost modal window opened after this one.
+    for (auto it = modals_.rbegin(); it != modals_.rend() && *it != &form; ++it)
+        if (!(*it)->closed && (*it)->visible()) return (*it)->window();
+    return nullptr;
 }
 
 void QtToolkit::announceModal(QtForm& form) {

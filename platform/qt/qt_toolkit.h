@@ -17,6 +17,9 @@ struct QtToolkitOptions {
     // What the launch carried for activation, passed on to the running copy
     // when this one is refused.
     LaunchTokens launch;
+    // The clipboard text stays available after the program (X11); tests
+    // that make and drop many toolkits leave it off.
+    bool keepClipboardAtExit = true;
 };
 
 // A QApplication must exist. Installs the Fusion style, the font

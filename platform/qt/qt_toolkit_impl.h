@@ -56,7 +56,15 @@
 //   Frames              REPAIRED  fixed size and Motif hints without the boxes the table
 //                                 leaves out; Openbox 3.6 draws iconify and maximise
 //                                 anyway, so dialogs without a taskbar entry are typed as
-//                                 toolbars there (qt_frame_x11.cpp).
+//                                 toolbars there (qt_frame_x11.cpp), also again after Qt
+//                                 rewrites the types when the flags change; xfwm4 follows
+//                                 the Motif hints.
+//   Minimised modals    REPAIRED  one the window manager minimises alone is restored at
+//                                 once; one minimised with its owner comes back when the
+//                                 owner is restored.
+//   Text fit            REPAIRED  the font of a label, check box, option button or list is
+//                                 shrunk just enough (qt_fit.h); Qt's own texts come from
+//                                 its Japanese translation.
 //   Start-up            REPAIRED  the icon is decoded and given to the windows only after
 //                                 the first window has been mapped (qt_icon.cpp).
 #pragma once
@@ -121,11 +129,12 @@ public:
     QtTestHooks* hooks() const { return hooks_; }
     void activationChanged(QtForm& form);
     void messageBoxActivated(QMessageBox& box);
+    // The window was minimised or restored, by the user or the window manager.
+    void windowStateChanged(QtForm& form, Qt::WindowStates old);
     // The close box was pressed; true when the window may close.
     bool closeBoxPressed(QtForm& form);
     QtForm* formOfWindow(const QWidget* window) const;
     QtControl* controlFor(const QWidget* widget) const;
-    QtControl* trackedFocus() const { return focused_; }
     // The window a user would now be typing into: the message box if one is
     // up, else the innermost modal form, else the main window when shown.
     QWidget* expectedActiveWindow() const;
@@ -141,6 +150,8 @@ public:
 private:
     void focusChanged(QWidget* old, QWidget* now);
     void announceModal(QtForm& form);
+    // The modal window or message box that blocks `form`, if one is up.
+    QWidget* windowInFrontOf(const QtForm& form) const;
     void finishClose(QtForm& form);
     void destroyForm(std::unique_ptr<QtForm>& form);
     void endForSession();

@@ -39,12 +39,6 @@ const MenuSpec* SimForm::findMenu(std::string_view entry) const {
     return nullptr;
 }
 
-double SimForm::clientWidth() const { return std::max(0.0, width_ - 2 * kBorder); }
-
-double SimForm::clientHeight() const {
-    return std::max(0.0, height_ - 2 * kBorder - kCaption - (hasMenuBar() ? kMenuBar : 0));
-}
-
 SimControl* SimForm::nextTabStop(const SimControl* from, bool forward) {
     return NextTabStop(controls_, from, forward, [](const SimControl& control) { return control.isTabStop(); });
 }

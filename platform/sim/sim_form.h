@@ -42,9 +42,6 @@ public:
     SimControl* find(std::string_view name);
     bool hasMenuBar() const;
     const MenuSpec* findMenu(std::string_view entry) const;
-    // The client area that the outer size leaves inside the frame.
-    double clientWidth() const;
-    double clientHeight() const;
 
     // Tab order (N9): the next tab stop after `from` (or the first, when
     // `from` is none or not itself a tab stop), cyclic; nullptr when the

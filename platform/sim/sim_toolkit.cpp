@@ -40,7 +40,6 @@ SimToolkit::~SimToolkit() {
 }
 
 void SimToolkit::Fail(const std::string& message) {
-    errors_.push_back(message);
     if (sink_) sink_(message);
     else std::fprintf(stderr, "sim: %s\n", message.c_str());
 }

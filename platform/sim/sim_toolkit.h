@@ -115,7 +115,6 @@ public:
     };
 
     void Fail(const std::string& message);
-    const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
     void ShowAndActivate(SimForm& form);
@@ -128,7 +127,6 @@ private:
 
     ProgramFiles files_;
     ErrorSink sink_;
-    std::vector<std::string> errors_;
 
     FormClass* mainClass_ = nullptr;
     std::unique_ptr<SimForm> main_;

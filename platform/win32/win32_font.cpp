@@ -58,8 +58,4 @@ HFONT GothicFontPixels(int height, bool underline) {
     return font;
 }
 
-HFONT GothicFont(double points, bool underline, int dpi) {
-    return GothicFontPixels(GothicPixels(points, dpi), underline);
-}
-
 }  // namespace prt::win32

@@ -130,12 +130,6 @@ void Win32Form::BuildMenu() {
     }
 }
 
-int Win32Form::MenuId(std::string_view entry) const {
-    for (std::size_t i = 0; i < menuNames_.size(); ++i)
-        if (menuNames_[i] == entry) return kFirstMenuId + static_cast<int>(i);
-    return 0;
-}
-
 RECT Win32Form::ControlRect(const forms::ControlSpec& c) const {
     int left = c.left, top = c.top;
     // Controls in a frame are children of the form on Win32, placed at the

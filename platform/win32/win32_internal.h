@@ -146,8 +146,6 @@ public:
     Win32Control* FindByHwnd(HWND hwnd) const;
     Win32Control* FindByName(std::string_view name) const;
     const std::vector<std::unique_ptr<Win32Control>>& controls() const { return controls_; }
-    // The menu entry's command identifier, 0 when absent.
-    int MenuId(std::string_view entry) const;
 
     void RunLoad() { raiseLoad(); }
     bool RunUnload() { return raiseUnload(); }
@@ -250,8 +248,6 @@ public:
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
     void SetShellExecute(ShellExecuteFn fn) { shellExecute_ = fn; }
 
-    static Win32Toolkit* Current();
-
     // A refused copy asked this one to come forward (win32_bring_forward.cpp).
     void ComeForward();
 
@@ -301,7 +297,6 @@ private:
 
 // Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where
 // the system maps that name to something else. Cached for the process.
-HFONT GothicFont(double points, bool underline, int dpi);
 HFONT GothicFontPixels(int height, bool underline);
 int GothicPixels(double points, int dpi);
 // The largest font size, from `startPixels` down, in which every one of

@@ -74,8 +74,6 @@ namespace prt::win32 {
 
 namespace {
 
-Win32Toolkit* current = nullptr;
-
 void RegisterClasses() {
     static bool done = false;
     if (done) return;
@@ -112,11 +110,8 @@ HINSTANCE WINAPI ShellExecuteOnDemand(HWND owner, LPCWSTR verb, LPCWSTR file, LP
 
 }  // namespace
 
-Win32Toolkit* Win32Toolkit::Current() { return current; }
-
 Win32Toolkit::Win32Toolkit(forms::Text programFolder)
     : files_(std::move(programFolder)), shellExecute_(&ShellExecuteOnDemand) {
-    current = this;
     UnderWine();
     // Loads the common controls 6 that the manifest asks for, so that the
     // standard controls draw with the system's visual style.
@@ -136,7 +131,6 @@ Win32Toolkit::~Win32Toolkit() {
     main_.reset();
     if (servant_) DestroyWindow(servant_);
     if (forwardListener_) DestroyWindow(forwardListener_);
-    if (current == this) current = nullptr;
 }
 
 LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

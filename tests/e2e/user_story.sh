@@ -279,4 +279,23 @@ answer_box Return
 wait_exit "$first"
 expect_list_file "the list file unchanged by choosing" "$E2E_WORK/abc.cpr"
 expect_ini "options kept again" "$kept"
+
+if [ ${#runner[@]} -eq 0 ]; then
+  echo "== the clipboard after the program"
+  # No clipboard manager runs here: the last copy is kept by a process the
+  # program leaves behind, which ends once another program owns the
+  # clipboard.
+  got=$(clipboard)
+  [ "$got" = 128 ] || die "the last copy did not outlive the program: the clipboard holds \"$got\""
+  keepers=$(processes_of "$exe")
+  [ -n "$keepers" ] || die "no process keeps the clipboard"
+  echo "ok: the last copy outlives the program -> \"$got\""
+  clipboard_mark
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ -n "$(processes_of "$exe")" ]; do
+    [ $SECONDS -lt $deadline ] || die "the clipboard keeper stayed after another program took the clipboard"
+    sleep 0.05
+  done
+  echo "ok: the keeper ended when another program took the clipboard"
+fi
 echo "end-to-end story passed"

@@ -92,6 +92,15 @@ wait_exit() {  # pid
   wait "$1" 2>/dev/null || true
 }
 
+# The processes running the executable at this path (ids, one a line).
+processes_of() {  # path
+  local exe
+  for exe in /proc/[0-9]*/exe; do
+    [ "$(readlink "$exe" 2>/dev/null)" = "$1" ] && basename "$(dirname "$exe")"
+  done
+  return 0
+}
+
 clipboard() { timeout 3 xclip -o -selection clipboard 2>/dev/null || true; }
 
 # Puts a marker of our own on the clipboard, so that a later text can only

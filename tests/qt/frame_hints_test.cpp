@@ -7,6 +7,7 @@
 // buttons on every normal or dialog window whatever the hints say (it still
 // refuses maximising a fixed window); a dialog with a close box alone is
 // therefore typed as a toolbar there, and must stay so when its flags change.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
@@ -26,7 +27,7 @@ namespace prt::qtk::trap {
 namespace {
 
 // _MOTIF_WM_HINTS fields and bits.
-constexpr std::uint32_t kMwmFuncResize = 1u << 1, kMwmFuncMinimize = 1u << 3, kMwmFuncMaximize = 1u << 4;
+constexpr std::uint32_t kMwmFuncMinimize = 1u << 3, kMwmFuncMaximize = 1u << 4;
 constexpr std::uint32_t kMwmDecorMinimize = 1u << 5, kMwmDecorMaximize = 1u << 6;
 // WM_SIZE_HINTS flags.
 constexpr std::uint32_t kPMinSize = 1u << 4, kPMaxSize = 1u << 5;
@@ -61,6 +62,28 @@ public:
 
     bool Has(const std::vector<std::uint32_t>& atoms, const char* name) {
         return std::find(atoms.begin(), atoms.end(), Atom(name)) != atoms.end();
+    }
+
+    // A client message to the root window, as pagers and taskbars send
+    // them to the window manager.
+    void AskWindowManager(xcb_window_t window, const char* message, std::uint32_t first, std::uint32_t second = 0) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = Atom(message);
+        event.data.data32[0] = first;
+        event.data.data32[1] = second;
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+    }
+
+    // ICCCM WM_STATE: 1 normal, 3 iconic, 0 when the window has none.
+    std::uint32_t WmState(xcb_window_t window) {
+        const auto state = Property(window, "WM_STATE");
+        return state.empty() ? 0 : state[0];
     }
 
     bool WindowManagerRunning() { return !Property(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
@@ -142,6 +165,13 @@ protected:
             EXPECT_EQ(transientFor[0], owner);
         }
 
+        CheckAllowed(id, expected);
+    }
+
+    // What the window manager lets the user do with the window: move and
+    // close it, minimise it only where the frame has the button, never
+    // resize or maximise it.
+    void CheckAllowed(xcb_window_t id, const Expected& expected) {
         if (!x11.WindowManagerRunning()) return;
         const auto allowed = x11.Property(id, "_NET_WM_ALLOWED_ACTIONS");
         ASSERT_FALSE(allowed.empty()) << "the window manager never took the window on";
@@ -150,12 +180,12 @@ protected:
         EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_RESIZE"));
         EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
         EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
-        if (expected.minimise) {
-            EXPECT_TRUE(x11.Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
-        }
-        if (expected.closeOnly && x11.OpenboxRunning()) {
-            EXPECT_FALSE(x11.Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
-        }
+        // Known deviation: Openbox offers minimising on every normal window
+        // whatever the hints say, and a normal window is the only type that
+        // keeps its taskbar entry there; a modal one so minimised comes
+        // straight back (AModalWindowIsNeverMinimisedAwayFromItsOwner).
+        if (expected.ownTaskbarEntry && !expected.minimise && x11.OpenboxRunning()) return;
+        EXPECT_EQ(x11.Has(allowed, "_NET_WM_ACTION_MINIMIZE"), expected.minimise);
     }
 
     void CheckType(xcb_window_t id, const Expected& expected) {
@@ -191,17 +221,56 @@ TEST_F(FrameHints, EveryWindowIsFixedWithOnlyTheButtonsOfItsFrame) {
         toolkit().SetTopMost(dialog, flag);
         QCoreApplication::processEvents();
         SCOPED_TRACE(flag ? "after SetTopMost 1" : "after SetTopMost 0");
-        CheckType(static_cast<xcb_window_t>(dialog.window()->winId()), dialogFrame);
+        const auto id = static_cast<xcb_window_t>(dialog.window()->winId());
+        CheckType(id, dialogFrame);
+        // The window manager reads the new state asynchronously.
+        QTest::qWait(300);
+        CheckAllowed(id, dialogFrame);
     }
     dialog.window()->hide();
 
     const forms::FormSpec setteiSpec = DialogFrame(forms::Border::FixedSingle, true);
     QtForm settei(setteiSpec, toolkit(), &frmMain);
     // Typed a toolbar, it would lose its taskbar entry; under Openbox it keeps
-    // the inert buttons instead.
+    // the buttons instead, and minimising it does not stick.
     Check(settei, owner, {"frmSettei's frame: close only, its own taskbar entry", false, true, false});
     settei.window()->hide();
     frmMain.window()->hide();
+}
+
+// Windows keeps an owned dialog with its disabled owner. A window manager
+// may minimise a modal window all the same (Openbox offers the button on a
+// normal window whatever the hints say); it must come back, at the latest
+// when the user activates the owner, as a click on it or on its taskbar
+// entry does.
+TEST_F(FrameHints, AModalWindowIsNeverMinimisedAwayFromItsOwner) {
+    if (!x11.WindowManagerRunning()) GTEST_SKIP() << "needs a window manager";
+    constexpr std::uint32_t kIconic = 3, kNormal = 1;
+    StartMain();
+    for (const bool taskbar : {false, true}) {
+        SCOPED_TRACE(taskbar ? "a dialog with its own taskbar entry" : "a dialog without one");
+        const forms::FormSpec layout =
+            DialogFrame(taskbar ? forms::Border::FixedSingle : forms::Border::FixedDialog, taskbar);
+        LoggedForm modal(layout, toolkit(), log);
+        mainWindow().onMenu("mfOne", [&] { toolkit().ShowModal(modal); });
+        bool checked = false;
+        user().WhenModalActive([&](forms::Form& shown) {
+            QWidget* window = WindowOf(shown);
+            const auto id = static_cast<xcb_window_t>(window->winId());
+            const auto owner = static_cast<xcb_window_t>(WindowOf(mainWindow())->winId());
+            x11.AskWindowManager(id, "WM_CHANGE_STATE", kIconic);
+            // _NET_ACTIVE_WINDOW from a pager or taskbar: source 2.
+            if (QTest::qWaitFor([&] { return x11.WmState(id) == kIconic; }, 1000))
+                x11.AskWindowManager(owner, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return x11.WmState(id) == kNormal; }, 3000)) << "still minimised";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 3000))
+                << "the modal window is not the active one again";
+            checked = true;
+            user().Click(shown, "cmdClose");
+        });
+        user().ChooseMenu(mainWindow(), "mfOne");
+        EXPECT_TRUE(checked);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -40,6 +43,10 @@ public:
         for (QAbstractButton* button : box.buttons()) buttons << button->text();
         buttons.sort();
         defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+        if (const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            labelWidth = label->width();
+            firstLine = QFontMetricsF(label->font()).horizontalAdvance(label->text().section(QLatin1Char('\n'), 0, 0));
+        }
         if (closeBox) box.windowHandle()->close();  // the frame's close box
         else inner_.messageBoxActive(box, kind);
     }
@@ -48,6 +55,8 @@ public:
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
+    double labelWidth = 0;
+    double firstLine = 0;
 
 private:
     QtTestHooks& inner_;
@@ -86,6 +95,53 @@ TEST_F(ServicesTrap, MessageBoxesSpeakJapaneseThroughALanguageChange) {
         EXPECT_EQ(spy.defaultButton, c.defaultButton);
     }
     toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+}
+
+// Windows widens a message box to its longest line before it wraps; Qt
+// wraps at 500 pixels, which broke the list-full message in the middle.
+TEST_F(ServicesTrap, AMessageBoxKeepsItsFirstLineWholeWhenItFitsHalfTheScreen) {
+    StartMain();
+    BoxSpy spy(*toolkit().hooks());
+    toolkit().setHooks(&spy);
+    const double halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2.0;
+    const std::u16string full = u"現在すでに100件保存されています。保存したい場合は1件削除してからやり直して下さい！";
+    // As much of the list-full message as fits half of this screen.
+    const QFontMetricsF metrics(DesignedFont(9.75));
+    std::u16string fits;
+    for (char16_t c : full) {
+        if (metrics.horizontalAdvance(ToQString(fits + c)) > halfScreen - 4) break;
+        fits += c;
+    }
+    user().AnswerNextMessage(forms::Answer::Ok);
+    toolkit().ShowMessage(fits + u"\n2行目", forms::MessageKind::Information);
+    ASSERT_GT(spy.firstLine, 0);
+    ASSERT_LE(spy.firstLine, halfScreen) << "the case needs a line that fits half the screen";
+    EXPECT_GE(spy.labelWidth, spy.firstLine) << "the first line is broken";
+    // A line wider than half the screen still wraps, as on Windows.
+    std::u16string longer;
+    while (QFontMetricsF(DesignedFont(9.75)).horizontalAdvance(ToQString(longer)) < 2 * halfScreen) longer += full;
+    user().AnswerNextMessage(forms::Answer::Ok);
+    toolkit().ShowMessage(longer, forms::MessageKind::Information);
+    EXPECT_LT(spy.labelWidth, spy.firstLine);
+    toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+}
+
+// The program speaks Japanese only; a context menu in English beside it
+// would read as broken. The tests run in the C locale.
+TEST_F(ServicesTrap, QtsOwnTextsAreJapaneseWhateverTheLocale) {
+    StartMain();
+    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(control("txtB")));
+    ASSERT_NE(edit, nullptr);
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    int entries = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        ++entries;
+        const QString text = action->text();
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+            << text.toStdString();
+    }
+    EXPECT_GE(entries, 5);
 }
 
 TEST_F(ServicesTrap, TheCloseBoxOfAMessageBoxAnswersNoOrOk) {

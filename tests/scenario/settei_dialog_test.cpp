@@ -7,7 +7,6 @@
 namespace prt::scenario {
 namespace {
 
-using forms::Answer;
 using forms::Form;
 using forms::Key;
 

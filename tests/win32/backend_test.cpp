@@ -40,7 +40,7 @@ TEST(Win32Fonts, TheDesignedFaceOrAFixedPitchJapaneseFaceAtTheDesignedHeight) {
     HDC dc = GetDC(nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);
-        HFONT font = GothicFont(c.points, false, 96);
+        HFONT font = GothicFontPixels(GothicPixels(c.points, 96), false);
         const std::wstring face = FontFace(font);
         EXPECT_TRUE(face == L"ＭＳ ゴシック" || face == L"MS Gothic" || face == L"IPAGothic") << Utf8(face);
         HGDIOBJ old = SelectObject(dc, font);
@@ -70,8 +70,8 @@ TEST(Win32Fonts, TheDesignedFaceOrAFixedPitchJapaneseFaceAtTheDesignedHeight) {
         DeleteObject(natural);
     }
     ReleaseDC(nullptr, dc);
-    EXPECT_EQ(GothicFont(9.75, false, 96), GothicFont(9.75, false, 96)) << "one font per size";
-    EXPECT_NE(GothicFont(9.75, true, 96), GothicFont(9.75, false, 96));
+    EXPECT_EQ(GothicFontPixels(13, false), GothicFontPixels(13, false)) << "one font per size";
+    EXPECT_NE(GothicFontPixels(13, true), GothicFontPixels(13, false));
 }
 
 // --- Geometry -------------------------------------------------------------------

@@ -15,9 +15,17 @@ namespace {
 class QtBackend final : public Backend {
 public:
     explicit QtBackend(const std::string& programFolderUtf8)
-        : toolkit_(qtk::QtToolkitOptions{FromUtf8(programFolderUtf8)}), driver_(toolkit_) {}
+        : toolkit_(Options(programFolderUtf8)), driver_(toolkit_) {}
 
     Toolkit& toolkit() override { return toolkit_; }
+
+    // Tests make and drop many toolkits: none leaves a clipboard keeper.
+    static qtk::QtToolkitOptions Options(const std::string& programFolderUtf8) {
+        qtk::QtToolkitOptions options;
+        options.programFolder = FromUtf8(programFolderUtf8);
+        options.keepClipboardAtExit = false;
+        return options;
+    }
     UserDriver& driver() override { return driver_; }
 
 private:

@@ -7,7 +7,6 @@ namespace prt::forms::contract {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 using InputLimitTest = ContractTest;
 

@@ -61,24 +61,25 @@ TEST(FitPasteTest, KeepsTheLeadingPartThatFitsOnTheFirstLine) {
     const struct {
         const ControlSpec& layout;
         const char16_t* before;
+        std::size_t start;
         std::size_t replaced;
         const char16_t* pasted;
         const char16_t* fitted;
     } cases[] = {
-        {kThree, u"1", 0, u"2345", u"23"},
-        {kThree, u"123", 3, u"45", u"45"},
-        {kThree, u"123", 0, u"4", u""},
-        {kThree, u"", 0, u"12\n3", u"12"},
-        {kFree, u"", 0, u"abc\r\ndef", u"abc"},
-        {kFree, u"x", 0, u"", u""},
-        {kThree, u"a", 0, u"b\U0001F600", u"b"},  // never half a surrogate pair
-        {kName, u"ab", 0, u"かきくけ", u"かきく"},
-        {kName, u"abcdefg", 0, u"あ", u""},
-        {kName, u"", 0, u"c한", u""},           // a refused character refuses the paste
-        {kName, u"", 0, u"ok\n한", u"ok"},       // unless it lies past the first line
+        {kThree, u"1", 1, 0, u"2345", u"23"},
+        {kThree, u"123", 0, 3, u"45", u"45"},
+        {kThree, u"123", 3, 0, u"4", u""},
+        {kThree, u"", 0, 0, u"12\n3", u"12"},
+        {kFree, u"", 0, 0, u"abc\r\ndef", u"abc"},
+        {kFree, u"x", 1, 0, u"", u""},
+        {kThree, u"a", 1, 0, u"b\U0001F600", u"b"},  // never half a surrogate pair
+        {kName, u"ab", 2, 0, u"かきくけ", u"かきく"},
+        {kName, u"abcdefg", 7, 0, u"あ", u""},
+        {kName, u"", 0, 0, u"c한", u""},           // a refused character refuses the paste
+        {kName, u"", 0, 0, u"ok\n한", u"ok"},       // unless it lies past the first line
     };
     for (const auto& each : cases)
-        EXPECT_EQ(FitPaste(each.layout, each.before, each.replaced, each.pasted), each.fitted)
+        EXPECT_EQ(FitPaste(each.layout, each.before, each.start, each.replaced, each.pasted), each.fitted)
             << each.layout.name << ": \"" << ToUtf8(each.pasted) << "\" into \"" << ToUtf8(each.before) << "\"";
 }
 
@@ -87,7 +88,6 @@ TEST(FitPasteTest, ReplacesTheSelectionWhereItStands) {
     // how much room a paste over it has.
     EXPECT_EQ(FitPaste(kName, u"aあb", 1, 1, u"かきく"), u"かきく");
     EXPECT_EQ(FitPaste(kName, u"aあb", 0, 1, u"かきく"), u"かき");
-    EXPECT_EQ(FitPaste(kName, u"aあb", 1, u"かきく"), u"かき") << "without a position, the worst case";
     EXPECT_EQ(FitPaste(kThree, u"1234", 1, 2, u"56789"), u"5") << "over-long text, selection inside";
     EXPECT_EQ(FitPaste(kThree, u"12", 9, 9, u"345"), u"3") << "a selection past the end is clamped";
 }

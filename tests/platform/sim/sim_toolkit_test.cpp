@@ -82,10 +82,6 @@ TEST_F(SimToolkitTest, OuterSizeIsClientPlusAFixedFrame) {
     EXPECT_DOUBLE_EQ(form.width(), 5460);
     EXPECT_DOUBLE_EQ(form.height(), 4365);
     EXPECT_DOUBLE_EQ(form.left(), 2130);
-    auto& sim = static_cast<SimForm&>(form);
-    form.setSize(6000, 5000);
-    EXPECT_DOUBLE_EQ(sim.clientWidth(), 6000 - 2 * SimForm::kBorder);
-    EXPECT_DOUBLE_EQ(sim.clientHeight(), 5000 - 2 * SimForm::kBorder - SimForm::kCaption - SimForm::kMenuBar);
 
     dialog.onAttach = [&](Form& live) {
         live.onLoad = [&] {

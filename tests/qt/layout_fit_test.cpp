@@ -1,0 +1,256 @@
+// Every window of the program, built from its own table, with the longest
+// texts its rules can put in: each caption and text must fit its box in the
+// font the control really draws with, and each frame's caption in its top
+// line, above the controls inside. Registered once per scale (100, 125,
+// 150 and 200 %, by QT_SCALE_FACTOR), where rounding and the font's own
+// hinting decide whether a line loses its end.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/colour.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/hozon_dialog.h"
+#include "dialogs/info_dialog.h"
+#include "dialogs/settei_dialog.h"
+#include "main/main_window.h"
+#include "platform/driver.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_toolkit_impl.h"
+#include "store/color_list.h"
+#include "store/settings.h"
+
+namespace prt::qtk {
+namespace {
+
+// The widest name the name box takes: 8 bytes of code page 932, four
+// full-width characters; and the widest values.
+constexpr char16_t kWidestName[] = u"ＷＷＷＷ";
+constexpr std::int16_t kWidest = 255;
+
+// The texts the rules can assign to a text box, longest first in width.
+std::u16string LongestText(std::string_view form, const forms::ControlSpec& layout) {
+    if (layout.name == "txtHtml") return u"#FFFFFF";
+    if (form == "frmHozon") return kWidestName;
+    return u"255";
+}
+
+class LayoutFit : public ::testing::Test {
+protected:
+    LayoutFit()
+        : folder_([] {
+              std::string pattern = (std::filesystem::temp_directory_path() / "prt-qt-layout-XXXXXX").string();
+              return std::filesystem::path(mkdtemp(pattern.data()));
+          }()),
+          backend_(forms::MakeBackend(folder_.string())),
+          main_(toolkit()),
+          context_{toolkit(), settings_, list_, main_} {
+        // A full list: the count label at its longest and the list with its
+        // scroll bar.
+        for (int k = 0; k < 100; ++k) list_.AddColor(kWidestName, kWidest, kWidest, kWidest);
+    }
+
+    ~LayoutFit() override {
+        backend_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    QtToolkit& toolkit() { return dynamic_cast<QtToolkit&>(backend_->toolkit()); }
+
+    // Builds the window, runs its Load so that every caption is the one the
+    // user sees, fills the text boxes and shows it.
+    std::unique_ptr<QtForm> Open(forms::FormClass& window, QtForm* owner) {
+        auto form = std::make_unique<QtForm>(window.Spec(), toolkit(), owner);
+        if (&window != &main_) {
+            window.Attach(*form);
+            form->notifyLoad();
+        }
+        for (auto& control : form->controls())
+            if (control->layout().kind == forms::Kind::TextBox)
+                control->setText(LongestText(form->name(), control->layout()));
+        form->window()->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    void CheckEveryControl(QtForm& form);
+
+    std::filesystem::path folder_;
+    std::unique_ptr<forms::Backend> backend_;
+    AppSettings settings_;
+    ColorList list_;
+    MainWindow main_;
+    DialogContext context_;
+};
+
+// Where the text of a one-line control is drawn: its width must hold the
+// advance, and its height the ink of the glyphs (ascent above the baseline,
+// descent below), both in the font the widget paints with.
+struct Fit {
+    double advance;
+    double inkHeight;
+    double underlineBottom;  // baseline to the underline's lower edge
+};
+
+Fit Measure(const QWidget* widget, const QString& text) {
+    const QFontMetricsF metrics(widget->font());
+    const QRectF ink = metrics.tightBoundingRect(text);
+    return {metrics.horizontalAdvance(text), ink.height(), metrics.underlinePos() + metrics.lineWidth()};
+}
+
+// The first row, from the top, where the frame's own drawing (its children
+// hidden) runs across the right half: the frame's top line, right of the
+// caption. -1 when there is none. Rows are in the widget's pixels.
+int TopLineRow(QGroupBox& frame) {
+    std::vector<QWidget*> shown;
+    for (QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) shown.push_back(child);
+    for (QWidget* child : shown) child->hide();
+    // Drawn over the window's own colour, as on the screen.
+    const QRgb background = frame.palette().color(QPalette::Window).rgb();
+    QImage image(frame.size(), QImage::Format_RGB32);
+    image.fill(background);
+    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (QWidget* child : shown) child->show();
+    for (int y = 0; y < image.height(); ++y) {
+        int differing = 0;
+        for (int x = image.width() / 2; x < image.width() - 4; ++x) differing += image.pixel(x, y) != background;
+        if (differing > (image.width() / 2 - 4) * 9 / 10) return y;
+    }
+    return -1;
+}
+
+void LayoutFit::CheckEveryControl(QtForm& form) {
+    for (auto& control : form.controls()) {
+        const forms::ControlSpec& layout = control->layout();
+        QWidget* widget = control->widget();
+        SCOPED_TRACE(std::string(form.name()) + "." + std::string(layout.name));
+        const QRect box = widget->rect();
+        // Every control whole inside the window or frame that holds it.
+        EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry())) << "sticks out of its container";
+
+        switch (layout.kind) {
+        case forms::Kind::Label: {
+            auto* label = static_cast<QLabel*>(widget);
+            if (label->text().isEmpty()) break;
+            const Fit fit = Measure(label, label->text());
+            EXPECT_LE(fit.advance, box.width()) << label->text().toStdString();
+            // Top-aligned: the baseline stands one ascent below the top.
+            const QFontMetricsF metrics(label->font());
+            EXPECT_LE(metrics.ascent() + metrics.tightBoundingRect(label->text()).bottom(), box.height())
+                << "the line's lower edge is cut off";
+            if (label->font().underline()) {
+                EXPECT_LE(metrics.ascent() + fit.underlineBottom, box.height()) << "the underline is cut off";
+            }
+            break;
+        }
+        case forms::Kind::CheckBox:
+        case forms::Kind::Option: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            const bool check = layout.kind == forms::Kind::CheckBox;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect square = widget->style()->subElementRect(
+                check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+            EXPECT_TRUE(box.contains(square)) << "the square is cut off";
+            // The square inside the frame's lines, below its caption's line.
+            if (auto* frame = qobject_cast<QGroupBox*>(widget->parentWidget())) {
+                const QRect inFrame = square.translated(widget->pos());
+                const int line = QFontMetrics(frame->font()).height() / 2;
+                EXPECT_GT(inFrame.top(), line) << "the square crosses the frame's top line";
+                EXPECT_LT(inFrame.bottom(), frame->height() - 1) << "the square crosses the frame's lower line";
+            }
+            const QRect text = widget->style()->subElementRect(
+                check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+            const Fit fit = Measure(button, button->text());
+            EXPECT_LE(fit.advance, text.width()) << button->text().toStdString();
+            EXPECT_LE(fit.inkHeight, text.height());
+            break;
+        }
+        case forms::Kind::Button: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            const Fit fit = Measure(button, button->text());
+            const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            EXPECT_LE(fit.advance, box.width() - 2 * frame) << button->text().toStdString();
+            EXPECT_LE(fit.inkHeight, box.height() - 2 * frame);
+            break;
+        }
+        case forms::Kind::TextBox: {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->hasFrame() ? widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            // QLineEdit keeps two pixels clear on each side of its text.
+            const QRect contents = widget->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                       .marginsRemoved(edit->textMargins())
+                                       .adjusted(2, 0, -2, 0);
+            const Fit fit = Measure(edit, edit->text());
+            EXPECT_LE(fit.advance, contents.width()) << edit->text().toStdString();
+            EXPECT_LE(fit.inkHeight, contents.height());
+            break;
+        }
+        case forms::Kind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            ASSERT_GT(list->count(), 0);
+            ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "a full list shows its scroll bar";
+            // The line's text stands inside the item's margins.
+            const int margin = widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            const QString line = list->item(0)->text();
+            const Fit fit = Measure(list, line);
+            EXPECT_LE(fit.advance + 2 * margin, list->viewport()->width()) << line.toStdString();
+            EXPECT_LE(fit.inkHeight, list->visualItemRect(list->item(0)).height());
+            break;
+        }
+        case forms::Kind::Frame: {
+            auto* frame = static_cast<QGroupBox*>(widget);
+            const Fit fit = Measure(frame, frame->title());
+            EXPECT_LE(fit.advance, box.width()) << frame->title().toStdString();
+            // The caption sits in the frame's top line, as Windows draws
+            // group frames, and the line runs above every control inside.
+            const int line = TopLineRow(*frame);
+            ASSERT_GE(line, 0) << "no top line drawn";
+            // Through the caption's letters: above their baseline.
+            EXPECT_LT(line, QFontMetricsF(frame->font()).ascent()) << "the caption stands above the top line";
+            for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_LT(line, child->geometry().top()) << child->objectName().toStdString() << " crosses the line";
+            break;
+        }
+        case forms::Kind::Slider:
+        case forms::Kind::Picture:
+            break;
+        }
+    }
+}
+
+TEST_F(LayoutFit, EveryCaptionAndTextFitsItsBoxInItsRealFont) {
+    SCOPED_TRACE("QT_SCALE_FACTOR=" + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toStdString());
+    auto frmMain = Open(main_, nullptr);
+    CheckEveryControl(*frmMain);
+
+    HozonDialog hozon(context_);
+    InfoDialog info(context_);
+    SetteiDialog settei(context_);
+    AboutDialog about(context_);
+    for (forms::FormClass* dialog : std::initializer_list<forms::FormClass*>{&hozon, &info, &settei, &about}) {
+        auto form = Open(*dialog, frmMain.get());
+        CheckEveryControl(*form);
+        form->window()->hide();
+    }
+}
+
+}  // namespace
+}  // namespace prt::qtk

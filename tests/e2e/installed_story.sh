@@ -26,8 +26,6 @@ runner=("$@")
 
 E2E_WORK=$(mktemp -d)
 chmod 755 "$E2E_WORK"
-MAIN='^PRTintwise for Windows   Version 1\.00$'
-BOX='^PRTintwise$'
 pids=()
 closed=""
 user_folder=""
@@ -76,25 +74,6 @@ start() {  # [prefix-command...] exe ; from the work folder
   (cd "$E2E_WORK" && exec "$@") >>"$E2E_WORK/program.log" 2>&1 &
   pids+=("$!")
   last_pid=$!
-}
-
-answer_box() {  # key [old-box-ids...]
-  local key=$1 box
-  shift
-  box=$(wait_new_window "$BOX" "$@")
-  activate "$box"
-  keys "$key"
-  wait_gone "$box"
-}
-
-# The window shows before the start-up has ended; a copy command answered
-# on the clipboard shows that the program has reached its event loop.
-wait_ready() {  # main-window-id
-  activate "$1"
-  clipboard_mark
-  keys alt+c
-  keys h
-  expect_clipboard "#000000" "the program runs"
 }
 
 # A start without changes and its exit: the default settings and an empty

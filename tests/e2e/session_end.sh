@@ -20,8 +20,6 @@ runner=("$@")
 [ -x "$program" ] || [ ${#runner[@]} -gt 0 ] || die "no program $program"
 
 E2E_WORK=$(mktemp -d)
-MAIN='^PRTintwise for Windows   Version 1\.00$'
-BOX='^PRTintwise$'
 SETTEI='^ｱﾌﾟﾘｹｰｼｮﾝの設定$'
 pid=
 
@@ -31,16 +29,6 @@ finish() {
   if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
 }
 trap finish EXIT
-
-answer_box() {  # key [old-box-ids...]
-  local key=$1 box
-  shift
-  box=$(wait_new_window "$BOX" "$@")
-  activate "$box"
-  keys "$key"
-  wait_gone "$box"
-  last_box=$box
-}
 
 # The HTML code through the clipboard menu: a check that the keys arrive.
 expect_html() {  # code what
@@ -69,8 +57,7 @@ run() {  # name ending
   (cd "$E2E_WORK" && exec "${runner[@]}" "$folder/$(basename "$program")") >"$E2E_WORK/$1.log" 2>&1 &
   pid=$!
   main=$(wait_window "$MAIN")
-  activate "$main"
-  expect_html "#000000" "$1: the window takes keys"
+  wait_ready "$main"
   keys ctrl+a
   type_text 255
   keys Tab Tab

@@ -29,8 +29,6 @@ cp "$program" "$folder/"
 exe="$folder/$(basename "$program")"
 ini="$folder/PRTintwise.ini"
 cpr="$folder/PRTintwise.cpr"
-MAIN='^PRTintwise for Windows   Version 1\.00$'
-BOX='^PRTintwise$'
 pids=()
 
 finish() {
@@ -119,16 +117,6 @@ expect_channel_colours() {  # window at-least|at-most what
   [ "$2" = at-most ] && n=4
   expect_pixels "$1" "#FF0000" 10 "$2" "$n" "$3 (red)"
   expect_pixels "$1" "#00FF00" 10 "$2" "$n" "$3 (green)"
-}
-
-answer_box() {  # key [old-box-ids...] ; answers the next message box
-  local key=$1 box
-  shift
-  box=$(wait_new_window "$BOX" "$@")
-  activate "$box"
-  keys "$key"
-  wait_gone "$box"
-  last_box=$box
 }
 
 # --- 1. First start in an empty folder -------------------------------------

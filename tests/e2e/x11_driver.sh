@@ -5,6 +5,10 @@
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 
+# The titles of the program's main window and of its message boxes.
+MAIN='^PRTintwise for Windows   Version 1\.00$'
+BOX='^PRTintwise$'
+
 # A failure inside $(...) ends only that subshell; the caller's set -e then
 # ends the story, whose EXIT trap keeps the evidence.
 die() {
@@ -107,7 +111,9 @@ clipboard() { timeout 3 xclip -o -selection clipboard 2>/dev/null || true; }
 # have come from the program.
 clipboard_mark() {
   E2E_MARK="e2e-mark-$RANDOM$RANDOM"
-  printf '%s' "$E2E_MARK" | xclip -i -selection clipboard
+  # xclip stays behind to serve the selection; with the story's output it
+  # would keep the test runner waiting for the end of it.
+  printf '%s' "$E2E_MARK" | xclip -i -selection clipboard >/dev/null 2>&1
   local deadline=$((SECONDS + 5))
   while [ "$(clipboard)" != "$E2E_MARK" ]; do
     [ $SECONDS -lt $deadline ] || die "could not set the clipboard"
@@ -147,4 +153,39 @@ expect_pixels() {  # window-id colour fuzz at-least|at-most N what
     sleep 0.1
   done
   echo "ok: $6 ($n pixels of $2)"
+}
+
+# Answers the next message box of the program (one other than the given
+# ones) with a key and waits until it has gone; its id stays in $last_box.
+answer_box() {  # key [old-box-ids...]
+  local key=$1 box
+  shift
+  box=$(wait_new_window "$BOX" "$@")
+  activate "$box"
+  keys "$key"
+  wait_gone "$box"
+  last_box=$box
+}
+
+# The main window shows before the start-up has ended, and on a loaded
+# machine the first keys can reach it before its toolkit takes them: a copy
+# command answered on the clipboard shows that the program has reached its
+# event loop, and keys that went nowhere are sent again.
+wait_ready() {  # main-window-id [html-code-it-shows]
+  local expected=${2:-#000000} deadline=$((SECONDS + E2E_TIMEOUT)) retry got
+  while [ $SECONDS -lt $deadline ]; do
+    activate "$1"
+    clipboard_mark
+    keys alt+c
+    keys h
+    retry=$((SECONDS + 3))
+    while got=$(clipboard); [ "$got" = "$E2E_MARK" ] && [ $SECONDS -lt $retry ]; do sleep 0.05; done
+    if [ "$got" != "$E2E_MARK" ]; then
+      [ "$got" = "$expected" ] || die "the program runs: clipboard holds \"$got\", expected \"$expected\""
+      echo "ok: the program runs"
+      return 0
+    fi
+    keys Escape Escape
+  done
+  die "the program never took keys"
 }

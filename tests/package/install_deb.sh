@@ -63,18 +63,6 @@ mkdir -p "$home/runtime"
 chmod 700 "$home/runtime"
 chown -R "$user:$group" "$home"
 files="$home/.config/PRTintwise"
-MAIN='^PRTintwise for Windows   Version 1\.00$'
-BOX='^PRTintwise$'
-
-answer_box() {  # key [old-box-ids...]
-  local key=$1 box
-  shift
-  box=$(wait_new_window "$BOX" "$@")
-  activate "$box"
-  keys "$key"
-  wait_gone "$box"
-  last_box=$box
-}
 
 # Started as the ordinary user, from the scratch root's /usr/bin and from a
 # working folder the user cannot write.

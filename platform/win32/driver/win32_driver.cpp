@@ -496,6 +496,9 @@ std::string Win32Driver::FocusedName() {
 }
 
 std::string Win32Driver::ActiveFormName() {
+    // An activation the window system has queued (an owner coming back
+    // after its dialog) lands first, as a user would wait for it.
+    Pump();
     Win32Form* active = toolkit_.ActiveForm();
     return active ? std::string(active->name()) : std::string();
 }

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
+#include "platform/control_lookup.h"
 #include "platform/os/os.h"
 
 namespace prt::forms {
@@ -135,6 +138,12 @@ const ControlSpec* FindControl(const FormSpec& form, std::string_view name) {
     for (const ControlSpec& control : form.controls)
         if (control.name == name) return &control;
     return nullptr;
+}
+
+void NoSuchControl(std::string_view form, std::string_view control) {
+    std::fprintf(stderr, "PRTintwise: window %.*s has no control %.*s\n", static_cast<int>(form.size()), form.data(),
+                 static_cast<int>(control.size()), control.data());
+    std::abort();
 }
 
 void Form::onMenu(std::string_view entry, Handler handler) {

@@ -97,7 +97,10 @@
 //     active window: the first time after its Load, and again whenever a
 //     dialog or message box in front of it has closed. When a form first shows
 //     and gets active, the focus goes to the enabled control with the lowest
-//     tab index.
+//     tab index. Switching to another program and back raises nothing: the
+//     focused control gets no LostFocus when the program loses the
+//     activation, and neither Activate nor GotFocus runs when it returns
+//     (FocusedControl is nullptr meanwhile, N6).
 // N11 Modality. ShowModal builds the form afresh from its FormSpec (every
 //     control back to its designed state), calls FormClass::Attach, runs
 //     Load, centres the form on its owner (the active form), disables the

@@ -8,14 +8,14 @@
 #include <QShortcut>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "platform/control_lookup.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_frame_x11.h"
 #include "platform/qt/qt_menu_keys.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
+#include "platform/tab_order.h"
 
 namespace prt::qtk {
 
@@ -208,13 +208,7 @@ void QtForm::buildControls() {
     }
 }
 
-forms::Control& QtForm::control(std::string_view name) {
-    for (auto& control : controls_)
-        if (control->name() == name) return *control;
-    std::fprintf(stderr, "PRTintwise: window %.*s has no control %.*s\n", static_cast<int>(layout().name.size()),
-                 layout().name.data(), static_cast<int>(name.size()), name.data());
-    std::abort();
-}
+forms::Control& QtForm::control(std::string_view name) { return forms::ControlByName(layout().name, controls_, name); }
 
 QtControl* QtForm::controlFor(const QWidget* widget) const {
     for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
@@ -224,25 +218,10 @@ QtControl* QtForm::controlFor(const QWidget* widget) const {
 }
 
 QtControl* QtForm::nextTabStop(const QtControl* from, bool forward) const {
-    std::vector<QtControl*> stops;
-    for (auto& control : controls_) {
-        QWidget* w = control->widget();
-        if (control->layout().tabIndex >= 0 && control->tabStop() && w->isEnabled() && w->isVisibleTo(window_))
-            stops.push_back(control.get());
-    }
-    if (stops.empty()) return nullptr;
-    std::sort(stops.begin(), stops.end(),
-              [](QtControl* a, QtControl* b) { return a->layout().tabIndex < b->layout().tabIndex; });
-    if (!from || from->layout().tabIndex < 0) return forward ? stops.front() : stops.back();
-    const int index = from->layout().tabIndex;
-    if (forward) {
-        for (QtControl* stop : stops)
-            if (stop->layout().tabIndex > index) return stop;
-        return stops.front();
-    }
-    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
-        if ((*it)->layout().tabIndex < index) return *it;
-    return stops.back();
+    return forms::NextTabStop(controls_, from, forward, [this](const QtControl& control) {
+        const QWidget* w = control.widget();
+        return control.tabStop() && w->isEnabled() && w->isVisibleTo(window_);
+    });
 }
 
 QWidget* QtForm::window() const { return window_; }

@@ -51,40 +51,28 @@ forms::ScreenTwips QtToolkit::ScreenSize() {
 }
 
 bool QtToolkit::PreviousInstanceRunning() {
-    // Once taken, the lock is held until the program ends; asking again
-    // does not find this copy itself.
-    if (lock_) return false;
-    lock_ = os::AcquireInstanceLock(ProgramFolder());
-    refused_ = lock_ == nullptr;
-    if (lock_ && lock_->RequestHandle() >= 0) {
-        forwardRequests_ = std::make_unique<QSocketNotifier>(lock_->RequestHandle(), QSocketNotifier::Read);
+    if (files_.Lock()) return false;
+    const bool refused = files_.PreviousInstanceRunning();
+    os::InstanceLock* lock = files_.Lock();
+    if (lock && lock->RequestHandle() >= 0) {
+        forwardRequests_ = std::make_unique<QSocketNotifier>(lock->RequestHandle(), QSocketNotifier::Read);
         QObject::connect(forwardRequests_.get(), &QSocketNotifier::activated, &anchor_, [this] {
-            if (auto request = lock_->TakeForwardRequest(); request && main_ && !main_->closed)
+            os::InstanceLock* held = files_.Lock();
+            if (auto request = held ? held->TakeForwardRequest() : std::nullopt; request && main_ && !main_->closed)
                 BringForward(main_->window(), expectedActiveWindow(), *request);
         });
     }
-    return refused_;
+    return refused;
 }
 
-forms::Text QtToolkit::ProgramFolder() {
-    // Chosen once, at the first question of the start-up (the lock's), and
-    // kept: the files must not move while the program runs. A folder given
-    // by a test is used as it stands.
-    if (dataFolder_.empty()) {
-        forms::Text folder = options_.programFolder.empty() ? os::ChooseDataFolder(os::ExecutableFolder())
-                                                            : options_.programFolder;
-        while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
-        dataFolder_ = folder;
-    }
-    return dataFolder_;
-}
+forms::Text QtToolkit::ProgramFolder() { return files_.Folder(); }
 
-bool QtToolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
+bool QtToolkit::FileExists(const forms::Text& path) { return forms::ProgramFiles::FileExists(path); }
 
 void QtToolkit::EndProgram() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
-    if (refused_) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
+    if (files_.Refused()) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
     ended_ = true;
     releaseLock();
     throw forms::EndProgramSignal{};

@@ -35,7 +35,7 @@ std::unique_ptr<forms::Toolkit> MakeQtToolkit(const QtToolkitOptions& options) {
     return std::make_unique<QtToolkit>(options);
 }
 
-QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options) {
+QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options), files_(options.programFolder) {
     static const bool installed = [] {
         InstallFontSubstitutions();
         InstallJapaneseTranslations();
@@ -113,7 +113,7 @@ void QtToolkit::endForSession() {
     if (ended_) return;
     ended_ = true;
     focused_ = nullptr;
-    lock_.reset();
+    files_.ReleaseLock();
     if (box_) box_->done(QMessageBox::No);
     for (QtForm* form : modals_) {
         form->closed = true;

@@ -2,60 +2,71 @@
 // one place where Qt's focus and activation events become the forms layer's
 // notifications.
 //
-// What Qt gives natively and what is repaired here (the traps are those of
-// Qt 6.4 Widgets, offscreen and xcb):
-//   N1, N2  text boxes and sliders: see qt_text_box.cpp, qt_slider.cpp.
-//   N5      focus: driven from QApplication::focusChanged alone, so the fake
-//           FocusIn that dialogs send and the Popup/MenuBar reasons of menus
-//           never reach the rules; the menu bar holding the focus (Alt)
-//           counts as no change.
-//   N6      FocusedControl: the tracked control, and only while its window is
-//           QApplication::activeWindow().
-//   N7      access keys: Qt cycles through a shortcut that two menu-bar
-//           entries share and moves on from the highlighted entry; both are
-//           answered as Windows does (qt_menu_keys.cpp). A command chosen
-//           by keys runs after the menu bar has given the keyboard back.
-//   N9      Tab order computed from the tables (FormWindow), not Qt's chain;
-//           Enter presses the focused command button (qt_buttons.cpp).
-//   N10     Activate from the top-level's ActivationChange only (Qt sends it
-//           to every child too), none on coming back from another program;
-//           the first focus set before showing. X11 activates
-//           asynchronously: showing waits (bounded) until the window is
-//           active, so Activate and GotFocus have run when the call returns.
-//   Geometry: the outer frame in twips, read back as set; re-applied once
-//           the window manager has framed the window (the margins are
-//           unknown before, and Qt then places the client where the frame
-//           was asked for).
-//   N11     modal forms are plain windows with application modality and a
-//           loop of our own: a QDialog would add Enter/Esc handling and fake
-//           focus events. After closing, the owner is re-activated
-//           explicitly (Qt leaves no active window) and waited for.
-//   N12     message boxes: Japanese button texts set by us, kept through
-//           language changes (qt_message_box.cpp).
-//   SetTopMost: never setWindowFlag on a shown window, which hides it (and
-//           ends a modal one); see qt_top_most.cpp.
-//   Frames: fixed size (min == max) and Motif hints without the boxes the
-//           table leaves out. Openbox 3.6 draws iconify and maximise on
-//           every normal or dialog window anyway (maximise stays inert on a
-//           fixed window); the dialogs without a taskbar entry are typed as
-//           toolbars there, the one type it draws with a close box alone
-//           (qt_frame_x11.cpp), also again after Qt rewrites the types when
-//           the flags change. The main window and frmSettei keep the
-//           buttons under Openbox. xfwm4 follows the Motif hints.
-//   Modal windows are never minimised away: one the window manager
-//           minimises alone is restored at once; one minimised with its
-//           owner comes back when the owner is restored. (Qt itself hands
-//           the activation of a blocked window on to its modal window.)
-//   Texts fit their designed boxes: the font of a label, check box, option
-//           button or list is shrunk just enough (qt_fit.h); Qt's own texts
-//           come from its Japanese translation.
-//   N15     session end: SessionEndSource (signals through a pipe, the
-//           session manager's request) calls EndSession on the event loop;
-//           the windows are then taken down without notifications, every
-//           loop of ours is quit and an open message box is answered as Esc
-//           would (endForSession). Held while the start-up Load runs.
-//   Start-up: the program's icon is decoded and given to the windows only
-//           after the first window has been mapped.
+// Contract checklist (platform/forms.h), the same format in every backend,
+// one line per point: TOOLKIT met by the toolkit as it stands; REPAIRED here,
+// in the function named; SHARED kept by the forms code in platform/ for every
+// backend; NOT POSSIBLE, and why. The traps are those of Qt 6.4 Widgets,
+// offscreen and xcb.
+//   N1  assignment      REPAIRED  QLineEdit and QScrollBar notify their own way:
+//                                 raised here, nested (qt_text_box.cpp, qt_slider.cpp).
+//   N2  user edits      REPAIRED  one Change per edit, none for an unchanged text or a
+//                                 drag in progress (qt_text_box.cpp, qt_slider.cpp).
+//   N3  caret           TOOLKIT   QLineEdit::setCursorPosition clamps and deselects.
+//   N4  maximum length  REPAIRED  EditGate::validate holds every edit to forms::AcceptEdit.
+//   N5  focus order     REPAIRED  QtToolkit::focusChanged alone, so the fake FocusIn of
+//                                 dialogs and the Popup/MenuBar reasons of menus never
+//                                 reach the rules; the menu bar holding the focus (Alt)
+//                                 counts as no change.
+//   N6  focused control REPAIRED  QtToolkit::FocusedControl: the tracked control, only
+//                                 while its window is QApplication::activeWindow().
+//   N7  menus           REPAIRED  Qt cycles through a shortcut that two menu-bar entries
+//                                 share and moves on from the highlighted entry: answered
+//                                 as Windows does (qt_menu_keys.cpp); a command chosen by
+//                                 keys runs after the menu bar has given the keyboard back.
+//   N8  clicks          TOOLKIT   Qt::StrongFocus widgets take the focus on the press.
+//   N9  tab order       SHARED    forms::NextTabStop from the tables (FormWindow::
+//                                 focusNextPrevChild), not Qt's chain; Enter presses the
+//                                 focused command button (qt_buttons.cpp).
+//   N10 activation      REPAIRED  QtToolkit::activationChanged: Activate from the
+//                                 top-level's ActivationChange only (Qt sends it to every
+//                                 child too), none on coming back from another program;
+//                                 QtToolkit::showAndActivate sets the first focus before
+//                                 showing and waits (bounded) for X11's asynchronous
+//                                 activation, so Activate and GotFocus have run on return.
+//   N11 modality        REPAIRED  QtToolkit::ShowModal: plain windows with application
+//                                 modality and a loop of our own (a QDialog adds Enter/Esc
+//                                 handling and fake focus events); after closing the owner
+//                                 is re-activated explicitly (Qt leaves none) and waited for.
+//   N12 messages        REPAIRED  Japanese button texts, kept through language changes
+//                                 (qt_message_box.cpp).
+//   N13 closing         REPAIRED  QtToolkit::closeBoxPressed sends the close box through
+//                                 CloseForm.
+//   N14 screen readers  REPAIRED  names from forms::AccessibleName (qt_accessible.cpp).
+//   N15 session end     REPAIRED  SessionEndSource (signals through a pipe, the session
+//                                 manager's request) calls EndSession on the event loop;
+//                                 QtToolkit::endForSession takes the windows down without
+//                                 notifications, quits every loop of ours and answers an
+//                                 open message box as Esc would. Held during start-up Load.
+//   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles (the folder
+//                                 of the files, the instance lock, FileExists).
+//   Geometry            REPAIRED  the outer frame in twips, read back as set; re-applied
+//                                 once the window manager has framed the window (qt_form.cpp).
+//   SetTopMost          REPAIRED  QtToolkit::SetTopMost: never setWindowFlag on a shown
+//                                 window, which hides it and ends a modal one (qt_top_most.cpp).
+//   Frames              REPAIRED  fixed size and Motif hints without the boxes the table
+//                                 leaves out; Openbox 3.6 draws iconify and maximise
+//                                 anyway, so dialogs without a taskbar entry are typed as
+//                                 toolbars there (qt_frame_x11.cpp), also again after Qt
+//                                 rewrites the types when the flags change; xfwm4 follows
+//                                 the Motif hints.
+//   Minimised modals    REPAIRED  one the window manager minimises alone is restored at
+//                                 once; one minimised with its owner comes back when the
+//                                 owner is restored.
+//   Text fit            REPAIRED  the font of a label, check box, option button or list is
+//                                 shrunk just enough (qt_fit.h); Qt's own texts come from
+//                                 its Japanese translation.
+//   Start-up            REPAIRED  the icon is decoded and given to the windows only after
+//                                 the first window has been mapped (qt_icon.cpp).
 #pragma once
 
 #include <QObject>
@@ -66,6 +77,7 @@
 
 #include "platform/forms.h"
 #include "platform/os/os.h"
+#include "platform/program_files.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_toolkit.h"
@@ -155,17 +167,15 @@ private:
     QPointer<QWidget> lastActive_;
     QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
-    std::unique_ptr<os::InstanceLock> lock_;
+    forms::ProgramFiles files_;
     // Wakes the running copy when a refused one asks it to come forward;
     // declared after the lock, so it goes before the descriptor closes.
     std::unique_ptr<QSocketNotifier> forwardRequests_;
     // The notifier goes before the descriptor it watches closes.
     void releaseLock() {
         forwardRequests_.reset();
-        lock_.reset();
+        files_.ReleaseLock();
     }
-    bool refused_ = false;    // another copy holds the lock
-    forms::Text dataFolder_;  // what ProgramFolder() chose
     bool ended_ = false;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return

@@ -165,7 +165,13 @@ void SimControl::setListIndex(int index) {
 }
 
 bool SimControl::userEdit(const Text& after, int caret) {
-    if (after == text_ || !AcceptEdit(layout(), text_, after)) return false;
+    // Typing over a selection the character it held leaves the text as it
+    // was, yet the edit control still puts the caret behind the character.
+    if (after == text_) {
+        select(caret, 0);
+        return false;
+    }
+    if (!AcceptEdit(layout(), text_, after)) return false;
     text_ = after;
     select(caret, 0);
     notifyChange();

@@ -48,8 +48,9 @@ public:
     void select(int start, int length);
 
     // A user edit of a text box: `after` replaces the text (if the box
-    // accepts it, N4) with the caret at `caret`, then Change runs. Returns
-    // whether the text changed.
+    // accepts it, N4) with the caret at `caret`, then Change runs. An edit
+    // that leaves the text as it was still puts the caret at `caret`, with
+    // nothing selected, and raises nothing. Returns whether the text changed.
     bool userEdit(const Text& after, int caret);
     // A user move of a slider or list selection; Change runs when it moved.
     void userSetValue(int value);

@@ -1,11 +1,11 @@
 #include "platform/sim/sim_form.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "platform/control_lookup.h"
 #include "platform/sim/sim_toolkit.h"
+#include "platform/tab_order.h"
 
 namespace prt::forms::sim {
 
@@ -19,19 +19,9 @@ SimForm::SimForm(SimToolkit& toolkit, const FormSpec& layout)
     height_ = layout.clientHeight + 2 * kBorder + kCaption + (hasMenuBar() ? kMenuBar : 0);
 }
 
-Control& SimForm::control(std::string_view name) {
-    if (SimControl* found = find(name)) return *found;
-    // The contract makes an unknown name a programming error of the rules.
-    std::fprintf(stderr, "sim: form %s has no control %s\n", std::string(this->name()).c_str(),
-                 std::string(name).c_str());
-    std::abort();
-}
+Control& SimForm::control(std::string_view name) { return ControlByName(this->name(), controls_, name); }
 
-SimControl* SimForm::find(std::string_view name) {
-    for (auto& control : controls_)
-        if (control->name() == name) return control.get();
-    return nullptr;
-}
+SimControl* SimForm::find(std::string_view name) { return FindByName(controls_, name); }
 
 void SimForm::setSize(double widthTwips, double heightTwips) {
     width_ = widthTwips;
@@ -50,31 +40,7 @@ const MenuSpec* SimForm::findMenu(std::string_view entry) const {
 }
 
 SimControl* SimForm::nextTabStop(const SimControl* from, bool forward) {
-    std::vector<SimControl*> stops;
-    for (auto& control : controls_)
-        if (control->isTabStop()) stops.push_back(control.get());
-    if (stops.empty()) return nullptr;
-    std::stable_sort(stops.begin(), stops.end(), [](const SimControl* a, const SimControl* b) {
-        return a->layout().tabIndex < b->layout().tabIndex;
-    });
-    if (from == nullptr) return forward ? stops.front() : stops.back();
-    const auto at = std::find(stops.begin(), stops.end(), from);
-    if (at != stops.end()) {
-        const std::size_t i = static_cast<std::size_t>(at - stops.begin());
-        const std::size_t n = stops.size();
-        return stops[forward ? (i + 1) % n : (i + n - 1) % n];
-    }
-    // `from` has left the cycle (disabled, unselected, or never in it): go on
-    // from where its tab index stands.
-    const int index = from->layout().tabIndex;
-    if (forward) {
-        for (SimControl* stop : stops)
-            if (stop->layout().tabIndex > index) return stop;
-        return stops.front();
-    }
-    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
-        if ((*it)->layout().tabIndex < index) return *it;
-    return stops.back();
+    return NextTabStop(controls_, from, forward, [](const SimControl& control) { return control.isTabStop(); });
 }
 
 SimControl* SimForm::cancelButton() {

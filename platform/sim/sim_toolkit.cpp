@@ -13,20 +13,6 @@ namespace prt::forms::sim {
 
 namespace {
 
-Text WithoutTrailingSeparator(Text folder) {
-    while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
-    return folder;
-}
-
-const char* KindName(MessageKind kind) {
-    switch (kind) {
-        case MessageKind::Critical: return "critical";
-        case MessageKind::Question: return "question";
-        case MessageKind::Information: return "information";
-    }
-    return "unknown";
-}
-
 // Undoes a counter on every way out, exceptions included.
 class Count {
 public:
@@ -42,15 +28,12 @@ private:
 }  // namespace
 
 SimToolkit::SimToolkit(Text programFolder, ErrorSink sink)
-    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), sink_(std::move(sink)) {}
+    : files_(std::move(programFolder)), sink_(std::move(sink)) {}
 
 SimToolkit::~SimToolkit() {
     // A script that was never used means the test expected a box or a
     // dialog that did not come.
-    if (!answers_.empty())
-        Fail(std::to_string(answers_.size()) + " scripted message answer(s) were never used");
-    if (!modalScripts_.empty())
-        Fail(std::to_string(modalScripts_.size()) + " modal script(s) were never used");
+    for (const std::string& fault : scripts_.Leftovers()) Fail(fault);
     // A window still open goes with the toolkit without a Detach: its
     // FormClass may already be gone (a test's local window, a Program
     // destroyed first), and no rule may run during the teardown.
@@ -70,12 +53,8 @@ SimToolkit::ActionScope::~ActionScope() {
 bool SimToolkit::PreviousInstanceRunning() {
     // The lock stays with this toolkit until the program ends, as a running
     // copy holds it until its process ends.
-    if (lock_) return false;
-    lock_ = os::AcquireInstanceLock(programFolder_);
-    return lock_ == nullptr;
+    return files_.PreviousInstanceRunning();
 }
-
-bool SimToolkit::FileExists(const Text& path) { return os::IsOrdinaryFile(path); }
 
 void SimToolkit::EndProgram() {
     FinishProgram();
@@ -92,7 +71,7 @@ void SimToolkit::FinishProgram() {
         retired_.push_back(std::move(main_));
     }
     if (mainClass_) mainClass_->Detach();
-    lock_.reset();
+    files_.ReleaseLock();
 }
 
 void SimToolkit::EndSession() {
@@ -159,24 +138,6 @@ SimForm* SimToolkit::Own(Form& form, const char* operation) {
     return nullptr;
 }
 
-Answer SimToolkit::NextAnswer(const Text& text, MessageKind kind) {
-    const Answer fallback = kind == MessageKind::Question ? Answer::Yes : Answer::Ok;
-    if (answers_.empty()) {
-        Fail(std::string("unscripted ") + KindName(kind) + " message box \"" + ToUtf8(text) +
-             "\"; answered with its default button");
-        return fallback;
-    }
-    const Answer answer = answers_.front();
-    answers_.pop_front();
-    const bool fits = kind == MessageKind::Question ? answer != Answer::Ok : answer == Answer::Ok;
-    if (!fits) {
-        Fail(std::string("the scripted answer does not fit the ") + KindName(kind) + " message box \"" +
-             ToUtf8(text) + "\"; answered with its default button");
-        return fallback;
-    }
-    return answer;
-}
-
 Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
     // N15: after a session end nothing is shown.
     if (ended_) return kind == MessageKind::Question ? Answer::No : Answer::Ok;
@@ -189,8 +150,9 @@ Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
     Answer answer;
     {
         Count up(messageDepth_);
-        messages_.push_back(ShownMessage{text, kind, Text(kAppTitle)});
-        answer = NextAnswer(text, kind);
+        auto reply = scripts_.AnswerBox(ShownMessage{text, kind, Text(kAppTitle)});
+        if (!reply.fault.empty()) Fail(reply.fault);
+        answer = reply.answer;
     }
     if (owner && !owner->closed_ && !ended_ && active_ == nullptr && messageDepth_ == 0) Activate(*owner);
     return answer;

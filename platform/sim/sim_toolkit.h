@@ -3,16 +3,30 @@
 // window system (which window is active, a user's answer to a message box,
 // what the user does inside a modal dialog) comes from SimDriver's scripts.
 //
-// Checklist against forms.h:
-//   N1-N4   SimControl (assignments) and SimDriver (user edits, via AcceptEdit
-//           and FitPaste)
-//   N5, N6  MoveFocus / Activate / Deactivate below; FocusedControl is the
-//           window's focus only while that window is active
-//   N7, N8  SimDriver (menus touch no focus, their keys in sim_menu_keys.cpp;
-//           clicks focus first)
-//   N9      SimForm::nextTabStop, SimDriver::Press
-//   N10-N13 Start, ShowModal, ShowMessage, CloseForm, SetTopMost
-//   N15     EndSession
+// Contract checklist (platform/forms.h), the same format in every backend,
+// one line per point: TOOLKIT met by the toolkit as it stands (here the
+// simulation is the toolkit); SHARED kept by the forms code in platform/ for
+// every backend; NOT POSSIBLE, and why.
+//   N1  assignment      TOOLKIT   SimControl::setText, setValue, setListIndex.
+//   N2  user edits      TOOLKIT   SimControl::userEdit, userSetValue, userSetListIndex.
+//   N3  caret           TOOLKIT   SimControl::select; an edit that leaves the text as
+//                                 it was still moves the caret (userEdit).
+//   N4  maximum length  SHARED    forms::AcceptEdit and FitPaste (sim_keyboard.cpp).
+//   N5  focus order     TOOLKIT   SimToolkit::MoveFocus, Activate, Deactivate.
+//   N6  focused control TOOLKIT   SimToolkit::FocusedControl: the window's focus only
+//                                 while that window is active.
+//   N7  menus           TOOLKIT   SimDriver::ChooseMenu touches no focus; the access
+//                                 keys in sim_menu_keys.cpp.
+//   N8  clicks          TOOLKIT   SimDriver::FocusByClick first, then the click.
+//   N9  tab order       SHARED    forms::NextTabStop (SimForm::nextTabStop); Enter and
+//                                 Esc in SimDriver::PressKey.
+//   N10 activation      TOOLKIT   SimToolkit::Start, ShowAndActivate.
+//   N11 modality        TOOLKIT   SimToolkit::ShowModal, FinishModal.
+//   N12 messages        SHARED    answers from forms::ScriptedAnswers (ShowMessage).
+//   N13 closing         TOOLKIT   SimToolkit::CloseForm.
+//   N14 screen readers  SHARED    forms::AccessibleName, reported as the tables say.
+//   N15 session end     TOOLKIT   SimToolkit::EndSession.
+//   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles.
 // Misuse (an unscripted message box, an action on a blocked window, a value
 // outside a control's kind) is reported through the error sink and the
 // simulation goes on in the safest way it can.
@@ -27,7 +41,8 @@
 
 #include "platform/driver.h"
 #include "platform/forms.h"
-#include "platform/os/os.h"
+#include "platform/program_files.h"
+#include "platform/scripted_answers.h"
 #include "platform/sim/sim_form.h"
 
 namespace prt::forms::sim {
@@ -58,8 +73,8 @@ public:
     void OpenWebAddress(const Text& address) override { openedAddresses_.push_back(address); }
     ScreenTwips ScreenSize() override { return kScreen; }
     bool PreviousInstanceRunning() override;
-    Text ProgramFolder() override { return programFolder_; }
-    bool FileExists(const Text& path) override;
+    Text ProgramFolder() override { return files_.Folder(); }
+    bool FileExists(const Text& path) override { return ProgramFiles::FileExists(path); }
     [[noreturn]] void EndProgram() override;
     ScreenPick PickScreenColour(PickStart start) override;  // sim_eyedropper.cpp
 
@@ -73,13 +88,13 @@ public:
     // The session ends now (N15); the driver acts only after start-up, so
     // nothing is held.
     void EndSession();
-    void QueueAnswer(Answer answer) { answers_.push_back(answer); }
-    void QueueModalScript(std::function<void(Form&)> script) { modalScripts_.push_back(std::move(script)); }
+    void QueueAnswer(Answer answer) { scripts_.QueueAnswer(answer); }
+    void QueueModalScript(std::function<void(Form&)> script) { scripts_.QueueModalScript(std::move(script)); }
     // What the user does with the next eyedropper: the pixel taken, a cancel,
     // or a screen that cannot be read. Each pick's way in is recorded.
     void QueuePick(ScreenPick pick) { picks_.push_back(pick); }
     const std::vector<PickStart>& PickStarts() const { return pickStarts_; }
-    const std::vector<ShownMessage>& Messages() const { return messages_; }
+    const std::vector<ShownMessage>& Messages() const { return scripts_.Messages(); }
     const std::optional<Text>& Clipboard() const { return clipboard_; }
     const std::vector<Text>& OpenedAddresses() const { return openedAddresses_; }
     SimForm* Active() const { return messageDepth_ == 0 ? active_ : nullptr; }
@@ -114,9 +129,8 @@ private:
     void RunModalScript(SimForm& form);
     void FinishModal(SimForm& form, SimForm* owner);
     void FinishProgram();
-    Answer NextAnswer(const Text& text, MessageKind kind);
 
-    Text programFolder_;
+    ProgramFiles files_;
     ErrorSink sink_;
 
     FormClass* mainClass_ = nullptr;
@@ -130,14 +144,11 @@ private:
     bool ended_ = false;
     bool sessionEnded_ = false;
 
-    std::deque<Answer> answers_;
-    std::deque<std::function<void(Form&)>> modalScripts_;
-    std::vector<ShownMessage> messages_;
+    ScriptedAnswers scripts_;
     std::deque<ScreenPick> picks_;
     std::vector<PickStart> pickStarts_;
     std::optional<Text> clipboard_;
     std::vector<Text> openedAddresses_;
-    std::unique_ptr<os::InstanceLock> lock_;
 };
 
 }  // namespace prt::forms::sim

@@ -123,11 +123,10 @@ void SimToolkit::ShowModal(FormClass& formClass) {
 
 void SimToolkit::RunModalScript(SimForm& form) {
     const std::string name(form.name());
-    if (modalScripts_.empty()) {
-        Fail("modal window " + name + " opened with no WhenModalActive script; closing it");
+    std::string fault;
+    if (auto script = scripts_.NextModalScript(name, fault); !script) {
+        Fail(fault);
     } else {
-        auto script = std::move(modalScripts_.front());
-        modalScripts_.pop_front();
         ActionScope scope(*this);
         script(form);
         if (!form.closed_ && !ended_) Fail("the script of modal window " + name + " left it open; closing it");

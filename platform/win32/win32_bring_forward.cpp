@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {
 namespace {
@@ -30,11 +31,6 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-bool RunningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // Wine (8.0) passes no activation of a window that the X window manager
 // manages on to that manager: SetForegroundWindow changes Wine's own idea of
 // the foreground while another program's window keeps the X focus. A window
@@ -44,7 +40,7 @@ bool RunningOnWine() {
 // owner is not focused, which the window manager refuses; the main window,
 // disabled behind it, passes the focus on to it (Wine does so).
 void ActivateThroughWindowManager(HWND window, bool wasMinimised) {
-    if (!wasMinimised && RunningOnWine()) {
+    if (!wasMinimised && WineRepairs()) {
         ShowWindow(window, SW_HIDE);
         ShowWindow(window, SW_SHOW);
     }

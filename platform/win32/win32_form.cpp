@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/control_lookup.h"
+#include "platform/tab_order.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
 
@@ -180,16 +182,9 @@ void Win32Form::FitFrame() {
     }
 }
 
-forms::Control& Win32Form::control(std::string_view name) {
-    if (auto* c = FindByName(name)) return *c;
-    std::abort();
-}
+forms::Control& Win32Form::control(std::string_view name) { return forms::ControlByName(this->name(), controls_, name); }
 
-Win32Control* Win32Form::FindByName(std::string_view name) const {
-    for (const auto& c : controls_)
-        if (c->name() == name) return c.get();
-    return nullptr;
-}
+Win32Control* Win32Form::FindByName(std::string_view name) const { return forms::FindByName(controls_, name); }
 
 Win32Control* Win32Form::FindByHwnd(HWND hwnd) const {
     if (!hwnd) return nullptr;
@@ -271,16 +266,10 @@ void Win32Form::RestoreFocus() {
     HWND target = savedFocus_;
     if (!(target && IsWindow(target) && IsChild(hwnd_, target) && IsWindowEnabled(target) &&
           IsWindowVisible(target))) {
-        target = nullptr;
-        int best = -1;
-        for (const auto& c : controls_) {
-            if (!c->TakesFocus() || !IsWindowEnabled(c->hwnd())) continue;
-            if (c->kind() == forms::Kind::Option && c->value() != 1) continue;
-            if (best < 0 || c->layout().tabIndex < best) {
-                best = c->layout().tabIndex;
-                target = c->hwnd();
-            }
-        }
+        const Win32Control* first = forms::FirstTabStop(controls_, true, [](const Win32Control& c) {
+            return c.TakesFocus() && IsWindowEnabled(c.hwnd()) && (c.kind() != forms::Kind::Option || c.value() == 1);
+        });
+        target = first ? first->hwnd() : nullptr;
     }
     SetFocus(target ? target : hwnd_);
 }

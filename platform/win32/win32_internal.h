@@ -16,6 +16,7 @@
 
 #include "platform/forms.h"
 #include "platform/os/os.h"
+#include "platform/program_files.h"
 
 namespace prt::win32 {
 
@@ -274,11 +275,12 @@ private:
     static LRESULT CALLBACK ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool PreTranslate(MSG& msg);
     bool MoveAmongOptions(Win32Form& form, const MSG& msg);
+    void HoldBandChangeForWine(Win32Form& form, std::int16_t flag);
     void CloseModal(Win32Form& form);
     void CentreOnOwner(Win32Form& form) const;
     void EndForSession();
 
-    forms::Text programFolder_;
+    forms::ProgramFiles files_;
     HWND servant_ = nullptr;
     std::unique_ptr<Win32Form> main_;
     forms::FormClass* mainClass_ = nullptr;
@@ -286,9 +288,7 @@ private:
     bool ended_ = false;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return
-    std::unique_ptr<os::InstanceLock> lock_;
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
-    bool refused_ = false;            // another copy holds the lock
     ShellExecuteFn shellExecute_;
     HWND notifiedFocus_ = nullptr;  // the control whose GotFocus has no LostFocus yet
     bool blurring_ = false;         // inside TakeFocusAway

@@ -14,6 +14,7 @@
 #include <cwctype>
 
 #include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {
 
@@ -132,6 +133,8 @@ LRESULT CALLBACK MenuFilter(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void MenuLoopStarted() {
+    // Windows' own menu loop answers shared keys as wanted.
+    if (!WineRepairs()) return;
     if (!filter) filter = SetWindowsHookExW(WH_MSGFILTER, MenuFilter, nullptr, GetCurrentThreadId());
 }
 

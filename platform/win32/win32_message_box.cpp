@@ -8,6 +8,7 @@
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {
 
@@ -87,7 +88,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
             if (HWND yes = GetDlgItem(box, IDYES)) SetWindowTextW(yes, L"はい(&Y)");
             if (HWND no = GetDlgItem(box, IDNO)) SetWindowTextW(no, L"いいえ(&N)");
             if (HWND ok = GetDlgItem(box, IDOK)) SetWindowTextW(ok, L"OK");
-            WidenMessageBox(box);
+            if (WineRepairs()) WidenMessageBox(box);
         }
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);

@@ -120,7 +120,7 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
 // in those loops have returned, as after a close of the start-up form.
 void Win32Toolkit::EndForSession() {
     ended_ = true;
-    lock_.reset();
+    files_.ReleaseLock();
     EndMenu();
     EndMessageBoxes();
     for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {

@@ -1,55 +1,72 @@
 // The Win32 backend of the forms layer: plain "W" functions and the standard
 // controls, no other GUI library.
 //
-// What Win32 gives as the contract wants it, and what this backend repairs:
-//   N1  assignment      REPAIRED  EDIT notifies equal texts too: compared with the
-//                                 last text first. SetScrollPos notifies nothing:
-//                                 the change is raised here, nested.
-//   N2  user edits      REPAIRED  EN_CHANGE also comes for refused keys (Wine): the
-//                                 text is compared. Scroll bars report moves at
-//                                 the range ends and never move their thumb: the
-//                                 new value is worked out from WM_HSCROLL here.
+// Contract checklist (platform/forms.h), the same format in every backend,
+// one line per point: TOOLKIT met by the toolkit as it stands; REPAIRED here,
+// in the function named; SHARED kept by the forms code in platform/ for every
+// backend; NOT POSSIBLE, and why. "Wine only": the repair runs under Wine
+// alone (WineRepairs, detected once at start), a Windows machine gets plain
+// Win32; win32_wine_repairs_test shows what Wine does without each.
+//   N1  assignment      REPAIRED  EDIT notifies equal texts too: compared with the last
+//                                 text first. SetScrollPos notifies nothing: the change
+//                                 is raised here, nested (win32_controls.cpp).
+//   N2  user edits      REPAIRED  EN_CHANGE also comes for refused keys: the text is
+//                                 compared. Scroll bars report moves at the range ends
+//                                 and never move their thumb: the new value is worked out
+//                                 from WM_HSCROLL (win32_controls.cpp).
 //   N3  caret           REPAIRED  EDIT leaves it at 0 after WM_SETTEXT: set to the end.
-//   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit
-//                                 is held against forms::AcceptEdit instead.
-//   N5  focus order     NATIVE    WM_KILLFOCUS (GetFocus() already new) before
+//   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit is
+//                                 held against forms::AcceptEdit (win32_subclass.cpp,
+//                                 win32_controls.cpp).
+//   N5  focus order     TOOLKIT   WM_KILLFOCUS (GetFocus() already new) before
 //                                 WM_SETFOCUS, on the controls themselves.
-//   N6  focused control NATIVE    GetActiveWindow() and GetFocus().
-//   N7  menus           REPAIRED  the menu loop moves no focus; Wine runs the first
-//                                 entry with a shared access key at once, so the
-//                                 shared keys are moved along here (win32_menu_keys).
-//   N8  clicks          NATIVE    buttons and tab-stop scroll bars take the focus
-//                                 on the press; the picture box does it here.
-//   N9  tab order       REPAIRED  IsDialogMessage for Tab, but never for Enter or
-//                                 Esc (it would press the default button); Enter
-//                                 presses the focused button, Esc the cancel
-//                                 button, here. Option buttons are tab stops only
-//                                 while selected.
-//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after
-//                                 every activation: the saved control gets it back.
-//   N11 modality        REPAIRED  the owner is re-enabled before the form goes, or
-//                                 Windows activates nothing; focus restored.
-//   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in
-//                                 a CBT hook; IDCANCEL (Esc on Wine) is No.
-//   N13 closing         NATIVE    WM_CLOSE from the close box goes through CloseForm.
+//   N6  focused control TOOLKIT   GetActiveWindow() and GetFocus().
+//   N7  menus           REPAIRED  the menu loop moves no focus. Wine only: Wine runs the
+//                                 first entry with a shared access key at once, so the
+//                                 shared keys are moved along (MenuLoopStarted's filter,
+//                                 win32_menu_keys.cpp).
+//   N8  clicks          TOOLKIT   buttons and tab-stop scroll bars take the focus on the
+//                                 press; the picture box does it here.
+//   N9  tab order       REPAIRED  IsDialogMessage for Tab over the controls created in
+//                                 tab order, but never for Enter or Esc (it would press
+//                                 the default button): Enter presses the focused button,
+//                                 Esc the cancel button (PreTranslate). Option buttons are
+//                                 tab stops only while selected; the first stop is
+//                                 SHARED (forms::FirstTabStop).
+//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after every
+//                                 activation: Win32Form::RestoreFocus gives it back.
+//   N11 modality        REPAIRED  CloseModal re-enables and activates the owner before
+//                                 the form goes, or Windows activates nothing.
+//   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in a CBT
+//                                 hook; IDCANCEL (Esc) is No (win32_message_box.cpp).
+//   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
+//   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
 //   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
-//                                 ends here (EndForSession): the nested loops (modal
-//                                 forms, message boxes, a menu) are told to return,
-//                                 and the windows go without notifications.
-//   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic
-//                                 where the system substitutes something else, with
-//                                 its own glyph widths; a caption or list line that
-//                                 would not fit its box takes the font a size down.
-//   Message box width   REPAIRED  Wine wraps before Windows would: widened to the
-//                                 longest line, up to half the screen.
-//   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes
-//                                 show nothing: both draw a steady frame.
+//                                 ends (EndForSession): the nested loops (modal forms,
+//                                 message boxes, a menu) are told to return, and the
+//                                 windows go without notifications.
+//   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles (the folder of
+//                                 the files, the instance lock, FileExists).
+//   SetTopMost          REPAIRED  Wine only: Wine keeps the owner of a visible popup out of
+//                                 the band; done again once the popup has gone
+//                                 (HoldBandChangeForWine).
+//   Bring forward       REPAIRED  Wine only: Wine passes no activation on to the window
+//                                 manager (ActivateThroughWindowManager).
+//   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic where the
+//                                 system substitutes something else, with its own glyph
+//                                 widths; a caption or list line that would not fit its box
+//                                 takes the font a size down (win32_fit.cpp).
+//   Message box width   REPAIRED  Wine only: Wine wraps before Windows would; widened to
+//                                 the longest line, up to half the screen (WidenMessageBox).
+//   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes show
+//                                 nothing: both draw a steady frame.
 #include "platform/win32/win32_toolkit.h"
 
 #include <algorithm>
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_wine.h"
 
 #include <commctrl.h>
 
@@ -83,13 +100,6 @@ void RegisterClasses() {
     RegisterClassExW(&wc);
 }
 
-forms::Text WithoutTrailingSeparator(forms::Text folder) {
-    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/') &&
-           !(folder.size() == 3 && folder[1] == u':'))
-        folder.pop_back();
-    return folder;
-}
-
 // shell32 pulls a long tail of DLLs into the process; only the About box's
 // link needs it, so it is loaded on the first click.
 HINSTANCE WINAPI ShellExecuteOnDemand(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR params, LPCWSTR dir, INT show) {
@@ -101,7 +111,8 @@ HINSTANCE WINAPI ShellExecuteOnDemand(HWND owner, LPCWSTR verb, LPCWSTR file, LP
 }  // namespace
 
 Win32Toolkit::Win32Toolkit(forms::Text programFolder)
-    : programFolder_(WithoutTrailingSeparator(std::move(programFolder))), shellExecute_(&ShellExecuteOnDemand) {
+    : files_(std::move(programFolder)), shellExecute_(&ShellExecuteOnDemand) {
+    UnderWine();
     // Loads the common controls 6 that the manifest asks for, so that the
     // standard controls draw with the system's visual style.
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
@@ -309,12 +320,17 @@ int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
         if (top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
         --quiet_;
     }
-    // Wine puts a window that owns a visible popup below that popup instead
-    // of into the band; the popup goes in, the owner stays out. Done again
-    // once the popup has gone (ShowModal).
-    const bool isTop = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    form.setPendingTopMost(isTop == (flag == 1) ? -1 : flag);
+    HoldBandChangeForWine(form, flag);
     return result;
+}
+
+// Wine puts a window that owns a visible popup below that popup instead of
+// into the band; the popup goes in, the owner stays out. Done again once the
+// popup has gone (ShowModal).
+void Win32Toolkit::HoldBandChangeForWine(Win32Form& form, std::int16_t flag) {
+    if (!WineRepairs()) return;
+    const bool isTop = (GetWindowLongW(form.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    form.setPendingTopMost(isTop == (flag == 1) ? -1 : flag);
 }
 
 void Win32Toolkit::ClipboardSetText(const forms::Text& text) {
@@ -336,38 +352,21 @@ forms::ScreenTwips Win32Toolkit::ScreenSize() {
 
 bool Win32Toolkit::PreviousInstanceRunning() {
     // Asked again after the other copy has gone, the lock is this one's.
-    if (lock_) return false;
-    lock_ = os::AcquireInstanceLock(ProgramFolder());
-    refused_ = lock_ == nullptr;
-    if (lock_ && !forwardListener_) forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
-    return refused_;
+    if (files_.Lock()) return false;
+    const bool refused = files_.PreviousInstanceRunning();
+    if (files_.Lock() && !forwardListener_)
+        forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
+    return refused;
 }
 
-forms::Text Win32Toolkit::ProgramFolder() {
-    if (programFolder_.empty()) {
-        std::wstring path(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (n < path.size()) {
-                path.resize(n);
-                break;
-            }
-            path.resize(path.size() * 2);
-        }
-        path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
-        // Chosen once and kept, so the files never move while the program
-        // runs: beside the exe for a portable copy, else the user's own.
-        programFolder_ = WithoutTrailingSeparator(os::ChooseDataFolder(FromWide(path)));
-    }
-    return programFolder_;
-}
+forms::Text Win32Toolkit::ProgramFolder() { return files_.Folder(); }
 
-bool Win32Toolkit::FileExists(const forms::Text& path) { return os::IsOrdinaryFile(path); }
+bool Win32Toolkit::FileExists(const forms::Text& path) { return forms::ProgramFiles::FileExists(path); }
 
 void Win32Toolkit::EndProgram() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
-    if (refused_) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
+    if (files_.Refused()) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
     ended_ = true;
     throw forms::EndProgramSignal{};
 }

@@ -226,16 +226,20 @@ std::string Show(const std::vector<std::string>& actual, const std::vector<Expec
     for (const auto& a : actual) out << "\n    " << a;
     out << "\n  expected:";
     for (const auto& e : expected)
-        out << "\n    " << e.entry << ((e.flags & kMany) ? "  (any number)" : (e.flags & kOptional) ? "  (optional)" : "")
-            << ((e.flags & kWine) ? "  [Wine]" : "");
+        out << "\n    " << e.entry << ((e.flags & kMany) ? "  (any number)" : (e.flags & kWine) ? "  [Wine]" : (e.flags & kOptional) ? "  (optional)" : "");
     return out.str();
 }
 }  // namespace
 
 void ExpectSequence(const std::vector<std::string>& actual, const std::vector<Expected>& expected,
                     const char* context) {
+    // Wine's own entries are required under Wine, so that a change of Wine's
+    // behaviour fails here (as todo_wine does) rather than passing either
+    // way; elsewhere they must not come.
+    const bool wine = UnderWine();
     std::size_t i = 0;
     for (const auto& e : expected) {
+        if ((e.flags & kWine) && !wine) continue;
         if (e.flags & kMany) {
             while (i < actual.size() && Matches(actual[i], e.entry)) ++i;
             continue;
@@ -244,7 +248,14 @@ void ExpectSequence(const std::vector<std::string>& actual, const std::vector<Ex
             ++i;
             continue;
         }
-        if (e.flags & kOptional) continue;
+        if ((e.flags & kOptional) && !(e.flags & kWine)) continue;
+        if (e.flags & kWine) {
+            ADD_FAILURE() << context << ": Wine no longer does \"" << e.entry << "\" at " << i
+                          << " (a [Wine] entry): Wine's behaviour has changed; look again at what this entry"
+                             " stands for and at the repair that answers it"
+                          << Show(actual, expected);
+            return;
+        }
         ADD_FAILURE() << context << ": expected \"" << e.entry << "\" at " << i << ", got \""
                       << (i < actual.size() ? actual[i] : std::string("(end)")) << "\"" << Show(actual, expected);
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32::test {
 
@@ -20,7 +21,8 @@ enum SeqFlags : unsigned {
     kRequired = 0,
     kOptional = 1,  // may be absent
     kMany = 2,      // may come any number of times, none included
-    kWine = 4,      // what Wine does and Windows does not (or not documented): kept, marked
+    kWine = 4,      // what Wine does and Windows does not (or not documented): required
+                    // under Wine, absent elsewhere (see ExpectSequence)
 };
 
 struct Expected {

@@ -1,8 +1,8 @@
 // Each contract point of the forms layer as the messages that carry it on
 // Win32: what the controls receive, what the form receives, and where the
-// forms notifications fall between them. A sequence marked [Wine] holds what
-// Wine does where Windows is not known to do the same; those entries are kept
-// as optional, never deleted.
+// forms notifications fall between them. An entry marked [Wine] holds what
+// Wine does where Windows is not known to do the same: required under Wine,
+// so that a change of Wine's behaviour shows here, and never deleted.
 #include "tests/win32/sequence_fixture.h"
 
 #include <algorithm>
@@ -392,10 +392,10 @@ TEST_F(SequenceTest, SetTopMostOnAnOwnerBlockedByItsDialogLeavesTheDialogActive)
                        {"frmDlg WM_ACTIVATE WA_INACTIVE"},
                        {"frmSeq WM_ACTIVATE WA_ACTIVE"},
                        {"cmdClose WM_KILLFOCUS"},
-                       {"frmSeq WM_SETFOCUS", kOptional | kWine},  // Wine focuses a window activated without a focus child
+                       {"frmSeq WM_SETFOCUS", kWine},  // Wine focuses a window activated without a focus child
                        {"frmSeq WM_ACTIVATE WA_INACTIVE"},
                        {"frmDlg WM_ACTIVATE WA_ACTIVE"},
-                       {"frmSeq WM_KILLFOCUS", kOptional | kWine},
+                       {"frmSeq WM_KILLFOCUS", kWine},
                        {"cmdClose WM_SETFOCUS"},
                        {"active frmDlg"},
                        {"frmDlg.Unload"},
@@ -410,7 +410,7 @@ TEST_F(SequenceTest, SetTopMostOnAnOwnerBlockedByItsDialogLeavesTheDialogActive)
                        {"frmDlg WM_DESTROY"},
                        // Wine put the owner below its topmost popup, not into the
                        // band: done again once the popup has gone.
-                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=13", kOptional | kWine},
+                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=13", kWine},
                        {"frmDlg.Detach"},
                    },
                    "SetTopMost from the dialog");

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "core/colour.h"
+#include "platform/control_lookup.h"
 #include "platform/qt/qt_text.h"
 
 namespace prt::qtk {
@@ -29,8 +30,7 @@ QtDriver::~QtDriver() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     toolkit_.setHooks(nullptr);
-    if (!answers_.empty()) ADD_FAILURE() << answers_.size() << " scripted message answer(s) were never used";
-    if (!scripts_.empty()) ADD_FAILURE() << scripts_.size() << " modal script(s) were never used";
+    for (const std::string& fault : scripts_.Leftovers()) ADD_FAILURE() << fault;
 }
 
 void QtDriver::settle() {
@@ -60,31 +60,21 @@ QtForm* QtDriver::target(forms::Form& form, const char* action) {
 QtControl* QtDriver::reach(forms::Form& form, std::string_view name, const char* action) {
     QtForm* qt = target(form, action);
     if (!qt) return nullptr;
-    for (auto& control : qt->controls())
-        if (control->name() == name) return control.get();
+    if (QtControl* control = forms::FindByName(qt->controls(), name)) return control;
     ADD_FAILURE() << action << ": " << form.name() << " has no control " << name;
     return nullptr;
 }
 
-void QtDriver::AnswerNextMessage(forms::Answer answer) { answers_.push_back(answer); }
+void QtDriver::AnswerNextMessage(forms::Answer answer) { scripts_.QueueAnswer(answer); }
 
-void QtDriver::WhenModalActive(std::function<void(forms::Form&)> script) { scripts_.push_back(std::move(script)); }
+void QtDriver::WhenModalActive(std::function<void(forms::Form&)> script) {
+    scripts_.QueueModalScript(std::move(script));
+}
 
 void QtDriver::messageBoxActive(QMessageBox& box, forms::MessageKind kind) {
-    messages_.push_back({FromQString(box.text()), kind, FromQString(box.windowTitle())});
-    const bool question = kind == forms::MessageKind::Question;
-    forms::Answer answer = question ? forms::Answer::Yes : forms::Answer::Ok;
-    if (answers_.empty()) {
-        ADD_FAILURE() << "unscripted message box \"" << ToUtf8(FromQString(box.text()))
-                      << "\"; answered with its default button";
-    } else {
-        answer = answers_.front();
-        answers_.pop_front();
-        if ((answer == forms::Answer::Ok) == question) {
-            ADD_FAILURE() << "the scripted answer does not fit the box \"" << ToUtf8(FromQString(box.text())) << "\"";
-            answer = question ? forms::Answer::Yes : forms::Answer::Ok;
-        }
-    }
+    const auto reply = scripts_.AnswerBox({FromQString(box.text()), kind, FromQString(box.windowTitle())});
+    if (!reply.fault.empty()) ADD_FAILURE() << reply.fault;
+    const forms::Answer answer = reply.answer;
     // The user's keys: Enter takes the default button (Yes, or OK), Esc
     // answers No.
     QPointer<QMessageBox> alive(&box);
@@ -99,11 +89,10 @@ void QtDriver::messageBoxActive(QMessageBox& box, forms::MessageKind kind) {
 
 void QtDriver::modalFormActive(QtForm& form) {
     const std::string name(form.name());
-    if (scripts_.empty()) {
-        ADD_FAILURE() << "modal window " << name << " opened with no WhenModalActive script; closing it";
+    std::string fault;
+    if (auto script = scripts_.NextModalScript(name, fault); !script) {
+        ADD_FAILURE() << fault;
     } else {
-        auto script = std::move(scripts_.front());
-        scripts_.pop_front();
         try {
             script(form);
         } catch (const forms::EndProgramSignal&) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/scripted_answers.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
 class QScrollBar;
@@ -46,7 +47,7 @@ public:
     void EndSession() override;
     void AnswerNextMessage(forms::Answer answer) override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
-    const std::vector<forms::ShownMessage>& Messages() const override { return messages_; }
+    const std::vector<forms::ShownMessage>& Messages() const override { return scripts_.Messages(); }
     forms::Text ClipboardText() override;
     bool ClipboardEmpty() override;
     forms::Text LastOpenedAddress() override { return catcher_.last; }
@@ -80,9 +81,7 @@ private:
 
     QtToolkit& toolkit_;
     AddressCatcher catcher_;
-    std::deque<forms::Answer> answers_;
-    std::deque<std::function<void(forms::Form&)>> scripts_;
-    std::vector<forms::ShownMessage> messages_;
+    forms::ScriptedAnswers scripts_;
     bool menuFallbackNoted_ = false;
 };
 

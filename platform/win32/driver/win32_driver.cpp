@@ -83,8 +83,7 @@ Win32Driver::Win32Driver(Win32Toolkit& toolkit) : toolkit_(toolkit) {
 }
 
 Win32Driver::~Win32Driver() {
-    if (!answers_.empty()) ADD_FAILURE() << answers_.size() << " scripted message answer(s) were never used";
-    if (!scripts_.empty()) ADD_FAILURE() << scripts_.size() << " modal script(s) were never used";
+    for (const std::string& fault : scripts_.Leftovers()) ADD_FAILURE() << fault;
     if (cbt_) UnhookWindowsHookEx(cbt_);
     if (call_) UnhookWindowsHookEx(call_);
     if (window_) DestroyWindow(window_);
@@ -129,18 +128,9 @@ void Win32Driver::AnswerBox(HWND box) {
     wchar_t text[2048] = {};
     GetDlgItemTextW(box, 0xFFFF, text, 2048);
     const forms::MessageKind kind = BoxKind(box);
-    messages_.push_back({FromWide(text), kind, FromWide(TextOf(box))});
-    forms::Answer answer = kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
-    if (answers_.empty()) {
-        ADD_FAILURE() << "a message box came up with no answer scripted";
-    } else {
-        answer = answers_.front();
-        answers_.pop_front();
-        if (kind == forms::MessageKind::Question && answer == forms::Answer::Ok) {
-            ADD_FAILURE() << "a question was scripted to be answered Ok";
-            answer = forms::Answer::No;
-        }
-    }
+    const auto reply = scripts_.AnswerBox({FromWide(text), kind, FromWide(TextOf(box))});
+    if (!reply.fault.empty()) ADD_FAILURE() << reply.fault;
+    const forms::Answer answer = reply.answer;
     if (answer == forms::Answer::No && kind == forms::MessageKind::Question) {
         PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
         return;
@@ -162,13 +152,13 @@ void Win32Driver::OnFormActivated(HWND hwnd) {
 void Win32Driver::RunModalScript(HWND hwnd) {
     Win32Form* form = toolkit_.FormOf(hwnd);
     if (!form || form->closing()) return;
-    if (scripts_.empty()) {
-        ADD_FAILURE() << "form " << form->name() << " came up with no script; closing it";
+    std::string fault;
+    auto script = scripts_.NextModalScript(form->name(), fault);
+    if (!script) {
+        ADD_FAILURE() << fault;
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
     }
-    auto script = std::move(scripts_.front());
-    scripts_.pop_front();
     script(*form);
     if (toolkit_.FormOf(hwnd) == form && !form->closing()) {
         ADD_FAILURE() << "the script of form " << form->name() << " left it open; closing it";
@@ -489,10 +479,10 @@ void Win32Driver::EndSession() {
 
 // --- Scripts and what the user sees ---------------------------------------------
 
-void Win32Driver::AnswerNextMessage(forms::Answer answer) { answers_.push_back(answer); }
+void Win32Driver::AnswerNextMessage(forms::Answer answer) { scripts_.QueueAnswer(answer); }
 
 void Win32Driver::WhenModalActive(std::function<void(forms::Form&)> script) {
-    scripts_.push_back(std::move(script));
+    scripts_.QueueModalScript(std::move(script));
 }
 
 forms::Text Win32Driver::ClipboardText() { return win32::ClipboardText(); }
@@ -506,6 +496,9 @@ std::string Win32Driver::FocusedName() {
 }
 
 std::string Win32Driver::ActiveFormName() {
+    // An activation the window system has queued (an owner coming back
+    // after its dialog) lands first, as a user would wait for it.
+    Pump();
     Win32Form* active = toolkit_.ActiveForm();
     return active ? std::string(active->name()) : std::string();
 }

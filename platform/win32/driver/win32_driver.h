@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/scripted_answers.h"
 #include "platform/win32/win32_internal.h"
 
 namespace prt::win32 {
@@ -35,7 +36,7 @@ public:
     void EndSession() override;
     void AnswerNextMessage(forms::Answer answer) override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
-    const std::vector<forms::ShownMessage>& Messages() const override { return messages_; }
+    const std::vector<forms::ShownMessage>& Messages() const override { return scripts_.Messages(); }
     forms::Text ClipboardText() override;
     bool ClipboardEmpty() override;
     forms::Text LastOpenedAddress() override { return lastAddress_; }
@@ -78,9 +79,7 @@ private:
     HWND window_ = nullptr;  // message-only: runs the modal scripts from the loop
     HHOOK cbt_ = nullptr;
     HHOOK call_ = nullptr;
-    std::deque<forms::Answer> answers_;
-    std::deque<std::function<void(forms::Form&)>> scripts_;
-    std::vector<forms::ShownMessage> messages_;
+    forms::ScriptedAnswers scripts_;
     std::set<HWND> boxesSeen_;
     std::set<HWND> modalsSeen_;
     std::deque<WPARAM> menuKeys_;  // given to the menu loop one per WM_ENTERIDLE

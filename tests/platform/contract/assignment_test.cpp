@@ -111,6 +111,19 @@ TEST_F(AssignmentTest, UserEditsRaiseOneChangeEachAndNoneWhenNothingChanges) {
                                     "txtA.Change=z"));
 }
 
+TEST_F(AssignmentTest, TypingOverASelectionTheCharacterItHeldStillCollapsesTheSelection) {
+    StartMain();
+    Control& box = mainControl("txtA");
+    box.setText(u"7");
+    Take();
+    driver().Press(Key::SelectAll);
+    driver().Type(u"7");  // the text stays as it was: no Change
+    driver().Type(u"8");  // goes in behind it, replacing nothing
+    EXPECT_EQ(box.text(), u"78");
+    EXPECT_EQ(box.selStart(), 2);
+    EXPECT_THAT(Take(), ElementsAre("txtA.Change=78"));
+}
+
 TEST_F(AssignmentTest, ChangeOfAUserEditSeesTheNewCaretAndMayMoveIt) {
     StartMain();
     // As the channel boxes do: rewrite the text, then put the caret back.

@@ -65,6 +65,8 @@ constexpr ControlSpec kFirstControls[] = {
      .tabIndex = 2},
 };
 
+}  // namespace
+
 std::filesystem::path FreshFolder() {
     std::random_device seed;
     std::mt19937_64 engine(seed() ^ static_cast<unsigned long long>(
@@ -74,8 +76,6 @@ std::filesystem::path FreshFolder() {
         if (std::filesystem::create_directory(folder)) return folder;
     }
 }
-
-}  // namespace
 
 std::string Utf8(const std::filesystem::path& path) {
     const std::u8string bytes = path.u8string();

@@ -32,6 +32,8 @@ extern const FormSpec kDialogSpec;
 extern const FormSpec kFirstSpec;
 
 std::string Utf8(const std::filesystem::path& path);
+// A new empty folder under the system's temporary folder.
+std::filesystem::path FreshFolder();
 
 class ContractTest : public ::testing::Test {
 protected:

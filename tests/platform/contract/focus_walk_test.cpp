@@ -2,7 +2,8 @@
 // controls that get disabled on the way, checking after every step that the
 // focus bookkeeping still holds: at most one control holds the focus (its
 // GotFocus not yet followed by LostFocus), it is the one FocusedControl
-// names, and it belongs to the active window.
+// names, and it belongs to the active window. Through the driver alone, so
+// the walk runs on every backend.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,20 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_backend.h"
+#include "platform/driver.h"
+#include "tests/platform/contract/contract_fixture.h"
 
-namespace prt::forms::sim {
+namespace prt::forms::contract {
 namespace {
 
+// Laid out so that a real toolkit's clicks land on every control.
 constexpr ControlSpec kMainControls[] = {
-    {.kind = Kind::TextBox, .name = "txtA", .tabIndex = 0},
-    {.kind = Kind::TextBox, .name = "txtB", .tabIndex = 1, .maxLength = 3},
-    {.kind = Kind::Slider, .name = "hsA", .tabIndex = 2, .tag = "1", .max = 255, .largeChange = 32},
-    {.kind = Kind::CheckBox, .name = "chkA", .tabIndex = 3},
-    {.kind = Kind::Option, .name = "optA", .tabIndex = 4, .value = 1},
-    {.kind = Kind::Option, .name = "optB", .tabIndex = 5},
-    {.kind = Kind::Button, .name = "cmdToggle", .tabIndex = 6},
-    {.kind = Kind::Label, .name = "lblA"},
+    {.kind = Kind::TextBox, .name = "txtA", .left = 120, .top = 120, .width = 1200, .height = 315, .tabIndex = 0},
+    {.kind = Kind::TextBox, .name = "txtB", .left = 120, .top = 540, .width = 1200, .height = 315, .tabIndex = 1,
+     .maxLength = 3},
+    {.kind = Kind::Slider, .name = "hsA", .left = 120, .top = 960, .width = 2000, .height = 255, .tabIndex = 2,
+     .tag = "1", .max = 255, .largeChange = 32},
+    {.kind = Kind::CheckBox, .name = "chkA", .caption = u"check", .left = 120, .top = 1380, .width = 1200,
+     .height = 315, .tabIndex = 3},
+    {.kind = Kind::Option, .name = "optA", .caption = u"one", .left = 120, .top = 1800, .width = 1200,
+     .height = 315, .tabIndex = 4, .value = 1},
+    {.kind = Kind::Option, .name = "optB", .caption = u"two", .left = 120, .top = 2220, .width = 1200,
+     .height = 315, .tabIndex = 5},
+    {.kind = Kind::Button, .name = "cmdToggle", .caption = u"toggle", .left = 2400, .top = 120, .width = 1200,
+     .height = 375, .tabIndex = 6},
+    {.kind = Kind::Label, .name = "lblA", .caption = u"label", .left = 2400, .top = 600, .width = 1200,
+     .height = 315},
 };
 constexpr MenuSpec kMainMenus[] = {{.name = "mFile", .caption = u"&File"},
                                    {.name = "mDialog", .caption = u"&Dialog", .parent = "mFile"},
@@ -31,9 +41,11 @@ constexpr MenuSpec kMainMenus[] = {{.name = "mFile", .caption = u"&File"},
 const FormSpec kMain{.name = "frmMain", .caption = u"main", .clientWidth = 4000, .clientHeight = 3000,
                      .centreOnOwner = false, .controls = kMainControls, .menus = kMainMenus};
 constexpr ControlSpec kDialogControls[] = {
-    {.kind = Kind::TextBox, .name = "txtD", .tabIndex = 0},
-    {.kind = Kind::Button, .name = "cmdMessage", .tabIndex = 1},
-    {.kind = Kind::Button, .name = "cmdClose", .tabIndex = 2, .cancel = true},
+    {.kind = Kind::TextBox, .name = "txtD", .left = 120, .top = 120, .width = 1200, .height = 315, .tabIndex = 0},
+    {.kind = Kind::Button, .name = "cmdMessage", .caption = u"message", .left = 120, .top = 540, .width = 1200,
+     .height = 375, .tabIndex = 1},
+    {.kind = Kind::Button, .name = "cmdClose", .caption = u"close", .left = 1500, .top = 540, .width = 1200,
+     .height = 375, .tabIndex = 2, .cancel = true},
 };
 const FormSpec kDialog{.name = "frmDlg", .caption = u"dialog", .clientWidth = 3000, .clientHeight = 1000,
                        .controls = kDialogControls};
@@ -71,18 +83,21 @@ private:
     std::function<void(Form&)> wire_;
 };
 
-TEST(SimFocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
-    std::vector<std::string> errors;
+TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
     Holder holder;
     std::mt19937 random(20261220);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
-    std::unique_ptr<SimBackend> backend;
+    const std::filesystem::path folder = FreshFolder();
+    std::unique_ptr<Backend> backend;
     int dialogs = 0;
     int toggles = 0;
+    Form* dialogLive = nullptr;  // while the dialog is open
     Window dialog(kDialog, [&](Form& live) {
         ++dialogs;
+        dialogLive = &live;
         holder.Wire(live);
+        live.onUnload = [&](std::int16_t&) { dialogLive = nullptr; };
         live.control("cmdClose").onClick = [&, form = &live] { backend->toolkit().CloseForm(*form); };
         live.control("cmdMessage").onClick = [&] {
             backend->driver().AnswerNextMessage(Answer::Ok);
@@ -103,15 +118,14 @@ TEST(SimFocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
             backend->toolkit().ShowMessage(u"main", MessageKind::Question);
         });
     });
-    backend = std::make_unique<SimBackend>(std::filesystem::temp_directory_path().string(),
-                                           [&](const std::string& error) { errors.push_back(error); });
-    SimToolkit& toolkit = backend->sim();
+    backend = MakeBackend(Utf8(folder));
+    Toolkit& toolkit = backend->toolkit();
     UserDriver& user = backend->driver();
     ASSERT_TRUE(toolkit.Start(main));
 
     auto check = [&](int step) {
-        SimForm* active = toolkit.Active();
-        ASSERT_NE(active, nullptr) << "step " << step;
+        Form* active = dialogLive ? dialogLive : toolkit.MainForm();
+        ASSERT_EQ(user.ActiveFormName(), std::string(active->name())) << "step " << step;
         EXPECT_EQ(toolkit.FocusedControl(*active), holder.control) << "step " << step;
         ASSERT_TRUE(holder.faults.empty()) << "step " << step << ": " << holder.faults.front();
     };
@@ -135,12 +149,12 @@ TEST(SimFocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
         const int choice = pick(10);
         if (choice == 0) {
             user.WhenModalActive([&](Form& shown) {
-                for (int inner = 0; inner < 8 && !static_cast<SimForm&>(shown).closed_; ++inner) {
+                for (int inner = 0; inner < 8 && dialogLive; ++inner) {
                     if (pick(4) == 0) user.Click(shown, "cmdMessage");
                     else act(shown, kDialog);
-                    if (!static_cast<SimForm&>(shown).closed_) check(step);
+                    if (dialogLive) check(step);
                 }
-                if (!static_cast<SimForm&>(shown).closed_) user.Click(shown, "cmdClose");
+                if (dialogLive) user.Click(shown, "cmdClose");
             });
             user.ChooseMenu(form, "mDialog");
         } else if (choice == 1) {
@@ -151,14 +165,17 @@ TEST(SimFocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
             act(form, kMain);
         }
         check(step);
-        if (::testing::Test::HasFailure()) return;  // the first broken step tells it all
+        if (::testing::Test::HasFailure()) break;  // the first broken step tells it all
     }
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    // The walk went where it was meant to go.
-    EXPECT_GT(dialogs, 20);
-    EXPECT_GT(toggles, 30);
-    EXPECT_GT(user.Messages().size(), 40u);
+    // The walk went where it was meant to go (after a broken step it did not).
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_GT(dialogs, 20);
+        EXPECT_GT(toggles, 30);
+        EXPECT_GT(user.Messages().size(), 40u);
+    }
+    backend.reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
-}  // namespace prt::forms::sim
+}  // namespace prt::forms::contract

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include "platform/qt/qt_xcb.h"
 
 namespace prt::qtk {
 namespace {
@@ -73,14 +74,6 @@ std::uint32_t ServerTime() {
     return time;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 // _NET_ACTIVE_WINDOW from an application (source 1) with the time of the
 // user's action. Qt's own activation sends the time of the last event this
 // copy saw, older than whatever the user did since, which a window manager
@@ -93,14 +86,14 @@ void RequestX11Activation(QWidget* target, std::uint32_t time) {
     const auto id = static_cast<xcb_window_t>(target->winId());
     if (time != 0) {
         // The user time of the window, so that later checks agree.
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, InternAtom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
                             &time);
     }
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    event.type = InternAtom(c, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1;
     event.data.data32[1] = time;
     event.data.data32[2] = 0;

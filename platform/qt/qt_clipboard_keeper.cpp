@@ -20,18 +20,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/qt/qt_xcb.h"
 
 namespace prt::qtk {
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
     xcb_get_selection_owner_reply_t* reply =
@@ -60,15 +53,15 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) 
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
-    const xcb_atom_t targets = Atom(connection, "TARGETS");
-    const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
-    const xcb_atom_t textAtom = Atom(connection, "TEXT");
-    const xcb_atom_t plain = Atom(connection, "text/plain;charset=utf-8");
-    const xcb_atom_t timestampAtom = Atom(connection, "TIMESTAMP");
+    const xcb_atom_t clipboard = InternAtom(connection, "CLIPBOARD");
+    const xcb_atom_t targets = InternAtom(connection, "TARGETS");
+    const xcb_atom_t utf8 = InternAtom(connection, "UTF8_STRING");
+    const xcb_atom_t textAtom = InternAtom(connection, "TEXT");
+    const xcb_atom_t plain = InternAtom(connection, "text/plain;charset=utf-8");
+    const xcb_atom_t timestampAtom = InternAtom(connection, "TIMESTAMP");
 
     // ICCCM asks for a real server time, which a property change gives.
-    const xcb_atom_t stamp = Atom(connection, "_PRT_CLIPBOARD_KEEPER");
+    const xcb_atom_t stamp = InternAtom(connection, "_PRT_CLIPBOARD_KEEPER");
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, stamp, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(connection);
     xcb_timestamp_t time = XCB_CURRENT_TIME;
@@ -136,7 +129,7 @@ void KeepClipboardAfterExit() {
     if (!data || !data->hasText() || data->text().isEmpty()) return;
     xcb_connection_t* connection = x11->connection();
     // A clipboard manager takes the contents from Qt at exit.
-    if (SelectionOwner(connection, Atom(connection, "CLIPBOARD_MANAGER")) != XCB_NONE) return;
+    if (SelectionOwner(connection, InternAtom(connection, "CLIPBOARD_MANAGER")) != XCB_NONE) return;
 
     const std::string text = data->text().toStdString();
     int pipe[2];

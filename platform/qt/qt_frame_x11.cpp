@@ -8,18 +8,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/qt/qt_xcb.h"
 
 namespace prt::qtk {
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // The raw bytes of a property (empty when missing), and its item size.
 std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, int* format) {
@@ -38,11 +31,11 @@ std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom
 // The name the running window manager gives itself (EWMH), or empty.
 std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
     int format = 0;
-    const std::string check = Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), &format);
+    const std::string check = Property(connection, root, InternAtom(connection, "_NET_SUPPORTING_WM_CHECK"), &format);
     if (format != 32 || check.size() < 4) return {};
     xcb_window_t wm = 0;
     std::memcpy(&wm, check.data(), sizeof wm);
-    return Property(connection, wm, Atom(connection, "_NET_WM_NAME"), nullptr);
+    return Property(connection, wm, InternAtom(connection, "_NET_WM_NAME"), nullptr);
 }
 
 }  // namespace
@@ -56,8 +49,8 @@ void MarkCloseOnlyFrame(QWidget* window) {
     if (WindowManagerName(connection, root) != "Openbox") return;
 
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t typeProperty = Atom(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t toolbar = Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    const xcb_atom_t typeProperty = InternAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t toolbar = InternAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
     int format = 0;
     const std::string current = Property(connection, id, typeProperty, &format);
     std::vector<xcb_atom_t> types{toolbar};
@@ -73,7 +66,7 @@ void MarkCloseOnlyFrame(QWidget* window) {
     // Openbox takes a new type on a managed window but works out the
     // buttons again only when the Motif hints change: written again as
     // they are, they have it forget the buttons Qt's rewrite gave.
-    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = InternAtom(connection, "_MOTIF_WM_HINTS");
     const std::string hints = Property(connection, id, motif, &format);
     if (format == 32 && !hints.empty())
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32,

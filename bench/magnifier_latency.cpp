@@ -2,7 +2,7 @@
 // test window of known pixels (tests/e2e/pattern_window), moves the pointer
 // back and forth between two of its pixels and times each move until the
 // magnifier's centre cell, read back from the screen, shows the new pixel.
-// Prints the median and the worst, against the goal of 8 ms.
+// Prints the median, the 99th percentile and the worst, against the goal of 8 ms.
 // Usage: magnifier_latency PATTERN_X PATTERN_Y [MOVES]
 #include <xcb/xcb.h>
 
@@ -76,8 +76,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("magnifier latency over %zu moves: median %.2f ms, worst %.2f ms (goal under 8 ms)%s\n", ms.size(),
-                ms[ms.size() / 2], ms.back(), missed ? " -- some moves never showed" : "");
+    // The 99th percentile beside the worst: one slow move (the server busy
+    // elsewhere) should not hide how the rest behave, nor be hidden by them.
+    std::printf("magnifier latency over %zu moves: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms "
+                "(goal under 8 ms)%s\n",
+                ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(),
+                missed ? " -- some moves never showed" : "");
     if (missed) std::printf("  moves never shown within 500 ms: %d\n", missed);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
                 seen = true;
                 break;
             }
+            // A client that asks without pause keeps the X server's scheduler
+            // on itself for a whole time slice (up to 20 ms), and the program
+            // being measured would wait behind it.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         if (!seen) {
             ++missed;

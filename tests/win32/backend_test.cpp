@@ -210,7 +210,8 @@ TEST(Win32Services, ProgramFolderIsTheExecutablesOwnUnlessGivenWithoutItsSeparat
 }
 
 TEST(Win32Services, FileExistsCountsOnlyOrdinaryFiles) {
-    auto folder = FreshFolder("prt-files-");
+    const prt::testing::TempFolder temp;
+    const std::filesystem::path& folder = temp.path();
     auto toolkit = MakeToolkit(FromWide(folder.wstring()));
     const struct {
         const wchar_t* name;
@@ -231,8 +232,6 @@ TEST(Win32Services, FileExistsCountsOnlyOrdinaryFiles) {
     }
     EXPECT_FALSE(toolkit->FileExists(FromWide((folder / L"missing.ini").wstring())));
     EXPECT_FALSE(toolkit->FileExists(FromWide(folder.wstring())));
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(Win32Services, ClipboardHoldsUnicodeTextThatOlderReadersGetAsAnsi) {

@@ -133,6 +133,10 @@ public:
     // announces it (N15). Returns once the program has ended; also from
     // inside a modal form's script.
     virtual void EndSession() = 0;
+    // The user activates another program's window (one this program does
+    // not own: another process, another X client) and then this program's
+    // window that was active again. Returns once it is active again.
+    virtual void SwitchToAnotherProgramAndBack() = 0;
 
     // Scripts, consumed in order. The next message box shown is answered with
     // `answer` (after it is recorded). The next modal form, once activated,

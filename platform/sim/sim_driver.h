@@ -25,6 +25,12 @@ public:
     void ChooseMenu(Form& form, std::string_view entry) override;
     void CloseBox(Form& form) override;
     void EndSession() override { Act([&] { toolkit_.EndSession(); }); }
+    // The simulation has no other programs to visit: the activation going
+    // away and coming back changes nothing the rules can see, which is what
+    // the real toolkits are held to.
+    void SwitchToAnotherProgramAndBack() override {
+        if (!toolkit_.Active()) toolkit_.Fail("SwitchToAnotherProgramAndBack: no window of the program is active");
+    }
 
     void AnswerNextMessage(Answer answer) override { toolkit_.QueueAnswer(answer); }
     void WhenModalActive(std::function<void(Form&)> script) override {

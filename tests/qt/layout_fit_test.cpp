@@ -31,6 +31,7 @@
 #include "platform/qt/qt_toolkit_impl.h"
 #include "store/color_list.h"
 #include "store/settings.h"
+#include "tests/platform/os/temp_folder.h"
 
 namespace prt::qtk {
 namespace {
@@ -50,11 +51,7 @@ std::u16string LongestText(std::string_view form, const forms::ControlSpec& layo
 class LayoutFit : public ::testing::Test {
 protected:
     LayoutFit()
-        : folder_([] {
-              std::string pattern = (std::filesystem::temp_directory_path() / "prt-qt-layout-XXXXXX").string();
-              return std::filesystem::path(mkdtemp(pattern.data()));
-          }()),
-          backend_(forms::MakeBackend(folder_.string())),
+        : backend_(forms::MakeBackend(folder_.string())),
           main_(toolkit()),
           context_{toolkit(), settings_, list_, main_} {
         // A full list: the count label at its longest and the list with its
@@ -62,11 +59,7 @@ protected:
         for (int k = 0; k < 100; ++k) list_.AddColor(kWidestName, kWidest, kWidest, kWidest);
     }
 
-    ~LayoutFit() override {
-        backend_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~LayoutFit() override { backend_.reset(); }
 
     QtToolkit& toolkit() { return dynamic_cast<QtToolkit&>(backend_->toolkit()); }
 
@@ -88,7 +81,8 @@ protected:
 
     void CheckEveryControl(QtForm& form);
 
-    std::filesystem::path folder_;
+    prt::testing::TempFolder temp_;  // the program folder, gone after the backend
+    std::filesystem::path folder_ = temp_.path();
     std::unique_ptr<forms::Backend> backend_;
     AppSettings settings_;
     ColorList list_;

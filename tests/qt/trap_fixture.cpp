@@ -95,19 +95,11 @@ void LoggedForm::Attach(forms::Form& live) {
 }
 
 QtTrapTest::QtTrapTest()
-    : folder_([] {
-          std::string pattern = (std::filesystem::temp_directory_path() / "prt-qt-trap-XXXXXX").string();
-          return std::filesystem::path(mkdtemp(pattern.data()));
-      }()),
-      backend_(forms::MakeBackend(folder_.string())),
+    : backend_(forms::MakeBackend(folder_.string())),
       main(kMainSpec, backend_->toolkit(), log),
       dialog(kDialogSpec, backend_->toolkit(), log) {}
 
-QtTrapTest::~QtTrapTest() {
-    backend_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
+QtTrapTest::~QtTrapTest() { backend_.reset(); }
 
 void QtTrapTest::StartMain() {
     ASSERT_TRUE(backend_->toolkit().Start(main));

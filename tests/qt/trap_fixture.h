@@ -15,6 +15,7 @@
 
 #include "platform/driver.h"
 #include "platform/qt/qt_toolkit_impl.h"
+#include "tests/platform/os/temp_folder.h"
 
 namespace prt::qtk::trap {
 
@@ -63,7 +64,8 @@ protected:
     // Opens the dialog from the handler of menu entry `entry`.
     void OpenDialogFrom(std::string_view entry);
 
-    std::filesystem::path folder_;
+    prt::testing::TempFolder temp_;  // the program folder, gone after the backend
+    std::filesystem::path folder_ = temp_.path();
     std::unique_ptr<forms::Backend> backend_;
     Log log;
     LoggedForm main;

@@ -23,18 +23,6 @@ void PrintTo(const ShownMessage& message, std::ostream* os) {
 namespace prt::scenario {
 namespace {
 
-std::filesystem::path FreshFolder() {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
-    for (;;) {
-        std::ostringstream name;
-        name << "prt-scenario-" << std::hex << random();
-        std::filesystem::path folder = base / name.str();
-        if (std::filesystem::create_directory(folder)) return folder;
-    }
-}
-
 std::string Utf8Path(const std::filesystem::path& path) {
     const std::u8string bytes = path.u8string();
     return std::string(bytes.begin(), bytes.end());
@@ -84,13 +72,11 @@ std::string Utf8(std::u16string_view text) {
     return out;
 }
 
-Scenario::Scenario() : folder_(FreshFolder()) {}
+Scenario::Scenario() = default;
 
 Scenario::~Scenario() {
     Stop();
     otherCopy_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 void Scenario::Stop() {

@@ -17,6 +17,7 @@
 #include "app/program.h"
 #include "platform/driver.h"
 #include "platform/os/os.h"
+#include "tests/platform/os/temp_folder.h"
 
 namespace prt::forms {
 bool operator==(const ShownMessage& a, const ShownMessage& b);
@@ -71,7 +72,8 @@ protected:
 private:
     void Stop();
 
-    std::filesystem::path folder_;
+    prt::testing::TempFolder temp_;  // the program folder, gone after everything below
+    std::filesystem::path folder_ = temp_.path();
     std::unique_ptr<forms::Backend> backend_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<os::InstanceLock> otherCopy_;

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
-#include <thread>
 
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_toolkit.h"
@@ -191,56 +189,9 @@ TEST_F(SequenceTest, DisablingTheFocusedControlPassesTheFocusOn) {
 
 // --- Switching programs ----------------------------------------------------------------
 
-// A window of another thread stands in for another program.
-class OtherProgram {
-public:
-    OtherProgram() {
-        thread_ = std::thread([this] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"PRTintwiseOtherProgram";
-            RegisterClassW(&wc);
-            hwnd_ = CreateWindowW(L"PRTintwiseOtherProgram", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 600,
-                                  200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            ready_ = true;
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-            DestroyWindow(hwnd_);
-        });
-        while (!ready_) Sleep(1);
-        threadId_ = GetWindowThreadProcessId(hwnd_, nullptr);
-    }
-    ~OtherProgram() {
-        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
-    HWND hwnd() const { return hwnd_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> ready_ = false;
-    HWND hwnd_ = nullptr;
-    DWORD threadId_ = 0;
-};
-
 TEST_F(SequenceTest, SwitchingToAnotherProgramAndBackRaisesNothing) {
     StartMain();
-    OtherProgram other;
-    HWND main = static_cast<Win32Form&>(Main()).hwnd();
-    // Under a window manager the switch completes when the X focus has
-    // moved: waited for, as a user would see it happen.
-    auto pumpUntil = [&](auto done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            driver_->Pump();
-        }
-        return done();
-    };
-    SetForegroundWindow(other.hwnd());
-    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() != main; }));
-    SetForegroundWindow(main);
-    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == main && GetFocus() != nullptr; }));
+    driver_->SwitchToAnotherProgramAndBack();
     EXPECT_EQ(driver_->FocusedName(), "txtA") << "the focus is back on its control";
     for (const auto& e : Take())
         EXPECT_EQ(e.find('.'), std::string::npos) << "a notification: " << e;  // raw messages only
@@ -259,7 +210,8 @@ TEST(Win32Services, ProgramFolderIsTheExecutablesOwnUnlessGivenWithoutItsSeparat
 }
 
 TEST(Win32Services, FileExistsCountsOnlyOrdinaryFiles) {
-    auto folder = FreshFolder("prt-files-");
+    const prt::testing::TempFolder temp;
+    const std::filesystem::path& folder = temp.path();
     auto toolkit = MakeToolkit(FromWide(folder.wstring()));
     const struct {
         const wchar_t* name;
@@ -280,8 +232,6 @@ TEST(Win32Services, FileExistsCountsOnlyOrdinaryFiles) {
     }
     EXPECT_FALSE(toolkit->FileExists(FromWide((folder / L"missing.ini").wstring())));
     EXPECT_FALSE(toolkit->FileExists(FromWide(folder.wstring())));
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(Win32Services, ClipboardHoldsUnicodeTextThatOlderReadersGetAsAnsi) {

@@ -1,8 +1,5 @@
 #include "tests/win32/sequence_fixture.h"
 
-#include <chrono>
-#include <random>
-
 namespace prt::win32::test {
 
 using forms::Kind;
@@ -70,14 +67,6 @@ const forms::FormSpec kDlgSpec{
     .controls = kDlgControls,
 };
 
-std::filesystem::path FreshFolder(const char* prefix) {
-    std::mt19937_64 random(static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (;;) {
-        auto folder = std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(random()));
-        if (std::filesystem::create_directory(folder)) return folder;
-    }
-}
-
 void LoggingForm::Attach(forms::Form& live) {
     live_ = &live;
     Log(std::string(live.name()) + ".Attach");
@@ -118,7 +107,7 @@ void LoggingForm::Log(const std::string& key, const std::string& detail) {
     if (auto it = then.find(key); it != then.end()) it->second();
 }
 
-SequenceTest::SequenceTest() : folder_(FreshFolder("prt-seq-")) {
+SequenceTest::SequenceTest() {
     const std::u8string path = folder_.u8string();
     backend_ = forms::MakeBackend(std::string(path.begin(), path.end()));
     toolkit_ = dynamic_cast<Win32Toolkit*>(&backend_->toolkit());
@@ -131,8 +120,6 @@ SequenceTest::SequenceTest() : folder_(FreshFolder("prt-seq-")) {
 SequenceTest::~SequenceTest() {
     log_.Pause(true);
     backend_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 void SequenceTest::StartMain() {

@@ -12,6 +12,7 @@
 
 #include "platform/win32/driver/win32_driver.h"
 #include "tests/win32/message_log.h"
+#include "tests/platform/os/temp_folder.h"
 
 namespace prt::win32::test {
 
@@ -56,7 +57,8 @@ protected:
     forms::Control& Control(std::string_view name) { return Main().control(name); }
     std::vector<std::string> Take() { return log_.Take(); }
 
-    std::filesystem::path folder_;
+    prt::testing::TempFolder temp_;  // the program folder, gone after the backend
+    std::filesystem::path folder_ = temp_.path();
     std::unique_ptr<forms::Backend> backend_;
     Win32Toolkit* toolkit_ = nullptr;
     Win32Driver* driver_ = nullptr;
@@ -64,7 +66,5 @@ protected:
     std::unique_ptr<LoggingForm> main_;
     std::unique_ptr<LoggingForm> dialog_;
 };
-
-std::filesystem::path FreshFolder(const char* prefix);
 
 }  // namespace prt::win32::test

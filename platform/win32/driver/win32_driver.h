@@ -34,6 +34,7 @@ public:
     void ChooseMenu(forms::Form& form, std::string_view entry) override;
     void CloseBox(forms::Form& form) override;
     void EndSession() override;
+    void SwitchToAnotherProgramAndBack() override;  // win32_driver_switch.cpp
     void AnswerNextMessage(forms::Answer answer) override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
     const std::vector<forms::ShownMessage>& Messages() const override { return scripts_.Messages(); }

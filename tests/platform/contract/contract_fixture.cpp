@@ -1,9 +1,5 @@
 #include "tests/platform/contract/contract_fixture.h"
 
-#include <chrono>
-#include <random>
-#include <system_error>
-
 namespace prt::forms::contract {
 
 namespace {
@@ -67,16 +63,6 @@ constexpr ControlSpec kFirstControls[] = {
 
 }  // namespace
 
-std::filesystem::path FreshFolder() {
-    std::random_device seed;
-    std::mt19937_64 engine(seed() ^ static_cast<unsigned long long>(
-                                        std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (;;) {
-        auto folder = std::filesystem::temp_directory_path() / ("prt-contract-" + std::to_string(engine()));
-        if (std::filesystem::create_directory(folder)) return folder;
-    }
-}
-
 std::string Utf8(const std::filesystem::path& path) {
     const std::u8string bytes = path.u8string();
     return std::string(bytes.begin(), bytes.end());
@@ -117,17 +103,13 @@ const FormSpec kFirstSpec{
     .controls = kFirstControls,
 };
 
-ContractTest::ContractTest() : folder_(FreshFolder()), backend_(MakeBackend(Utf8(folder_))) {
+ContractTest::ContractTest() : backend_(MakeBackend(Utf8(folder_))) {
     mainForm = std::make_unique<RecordingForm>(kTestSpec, log, toolkit());
     dialog = std::make_unique<RecordingForm>(kDialogSpec, log, toolkit());
     dialog->hooks["cmdClose.Click"] = [this] { toolkit().CloseForm(dialog->live()); };
 }
 
-ContractTest::~ContractTest() {
-    backend_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
+ContractTest::~ContractTest() { backend_.reset(); }
 
 void ContractTest::StartMain() {
     ASSERT_TRUE(toolkit().Start(*mainForm));

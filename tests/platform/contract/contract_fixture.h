@@ -14,6 +14,7 @@
 #include "core/colour.h"
 #include "platform/driver.h"
 #include "tests/platform/contract/recording_form.h"
+#include "tests/platform/os/temp_folder.h"
 
 namespace prt::forms::contract {
 
@@ -32,8 +33,6 @@ extern const FormSpec kDialogSpec;
 extern const FormSpec kFirstSpec;
 
 std::string Utf8(const std::filesystem::path& path);
-// A new empty folder under the system's temporary folder.
-std::filesystem::path FreshFolder();
 
 class ContractTest : public ::testing::Test {
 protected:
@@ -50,7 +49,8 @@ protected:
     Form& mainWindow() { return mainForm->live(); }
     Control& mainControl(std::string_view name) { return mainForm->control(name); }
 
-    std::filesystem::path folder_;
+    prt::testing::TempFolder temp_;  // the program folder, gone after the backend
+    std::filesystem::path folder_ = temp_.path();
     std::unique_ptr<Backend> backend_;
     Log log;
     std::unique_ptr<RecordingForm> mainForm;

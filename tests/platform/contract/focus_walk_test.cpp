@@ -88,7 +88,8 @@ TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
     std::mt19937 random(20261220);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
-    const std::filesystem::path folder = FreshFolder();
+    const prt::testing::TempFolder temp;
+    const std::filesystem::path folder = temp.path();
     std::unique_ptr<Backend> backend;
     int dialogs = 0;
     int toggles = 0;
@@ -174,7 +175,6 @@ TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
         EXPECT_GT(user.Messages().size(), 40u);
     }
     backend.reset();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

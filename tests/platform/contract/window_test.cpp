@@ -197,6 +197,37 @@ TEST_F(WindowTest, SessionEndWithADialogOpenRunsOnlyItsHandlerAndLeavesNothingTo
     EXPECT_EQ(dialog->attachCount(), 1) << "no dialog opens after the end";
 }
 
+// The rules see only what happens between this program's own windows: a
+// visit to another program is no activation, and the focused control keeps
+// its focus through it, in the start-up window and in a dialog.
+TEST_F(WindowTest, SwitchingToAnotherProgramAndBackRaisesNothing) {
+    StartMain();
+    driver().Press(Key::Tab);  // the focus to keep is not the first control's
+    Take();
+    driver().SwitchToAnotherProgramAndBack();
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_EQ(driver().ActiveFormName(), "frmTest");
+    EXPECT_EQ(driver().FocusedName(), "txtB");
+    EXPECT_EQ(toolkit().FocusedControl(mainWindow()), &mainControl("txtB"));
+    // The program takes input again where it left off.
+    driver().Type(u"7");
+    EXPECT_THAT(Take(), ElementsAre("txtB.Change=7"));
+
+    mainForm->hooks["mfOpen.Click"] = [this] { toolkit().ShowModal(*dialog); };
+    driver().WhenModalActive([this](Form& form) {
+        driver().Click(form, "chkD");
+        Take();
+        driver().SwitchToAnotherProgramAndBack();
+        EXPECT_THAT(Take(), IsEmpty()) << "in the dialog";
+        EXPECT_EQ(driver().ActiveFormName(), "frmDlg");
+        EXPECT_EQ(driver().FocusedName(), "chkD");
+        driver().Click(form, "cmdClose");
+    });
+    driver().ChooseMenu(mainWindow(), "mfOpen");
+    EXPECT_EQ(driver().ActiveFormName(), "frmTest");
+    EXPECT_EQ(driver().FocusedName(), "txtB");
+}
+
 TEST_F(WindowTest, OuterGeometryReadsBackWhatWasSet) {
     StartMain();
     Form& form = mainWindow();

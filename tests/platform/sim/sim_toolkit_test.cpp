@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sim/sim_backend.h"
+#include "tests/platform/os/temp_folder.h"
 
 namespace prt::forms::sim {
 namespace {
@@ -58,7 +59,7 @@ private:
 class SimToolkitTest : public ::testing::Test {
 protected:
     SimToolkitTest()
-        : backend_(std::make_unique<SimBackend>(std::filesystem::temp_directory_path().string() + "/",
+        : backend_(std::make_unique<SimBackend>(temp_.path().string() + "/",
                                                 [this](const std::string& error) { errors.push_back(error); })) {}
 
     SimToolkit& toolkit() { return backend_->sim(); }
@@ -73,6 +74,7 @@ protected:
     std::vector<std::string> errors;
     Window main{kMain};
     Window dialog{kDialog};
+    prt::testing::TempFolder temp_;  // the program folder, gone after the backend
     std::unique_ptr<SimBackend> backend_;
 };
 

@@ -16,14 +16,14 @@ using ScreenReader = Scenario;
 // expect, checked on top of the table's own.
 void ExpectNamed(forms::UserDriver& user, Form& form, const std::map<std::string_view, std::string>& pinned) {
     std::size_t pinnedSeen = 0;
-    for (const forms::ControlSpec& spec : form.layout().controls) {
-        if (!forms::TakesFocus(spec)) continue;
-        SCOPED_TRACE(std::string(form.name()) + "." + std::string(spec.name));
-        const forms::AccessibleView seen = user.Accessible(form, spec.name);
+    for (const forms::ControlSpec& entry : form.layout().controls) {
+        if (!forms::TakesFocus(entry)) continue;
+        SCOPED_TRACE(std::string(form.name()) + "." + std::string(entry.name));
+        const forms::AccessibleView seen = user.Accessible(form, entry.name);
         EXPECT_FALSE(seen.name.empty());
-        EXPECT_EQ(Utf8(seen.name), Utf8(forms::AccessibleName(form.layout(), spec)));
-        EXPECT_EQ(seen.role, spec.kind);
-        if (auto it = pinned.find(spec.name); it != pinned.end()) {
+        EXPECT_EQ(Utf8(seen.name), Utf8(forms::AccessibleName(form.layout(), entry)));
+        EXPECT_EQ(seen.role, entry.kind);
+        if (auto it = pinned.find(entry.name); it != pinned.end()) {
             EXPECT_EQ(Utf8(seen.name), it->second);
             ++pinnedSeen;
         }

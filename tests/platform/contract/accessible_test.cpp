@@ -69,15 +69,15 @@ TEST_F(AccessibleTest, EveryFocusableControlIsNamedAsTheTableSays) {
         {"picShown", u"見本"},
     };
     int focusable = 0;
-    for (const ControlSpec& spec : kNamedSpec.controls) focusable += TakesFocus(spec) ? 1 : 0;
+    for (const ControlSpec& entry : kNamedSpec.controls) focusable += TakesFocus(entry) ? 1 : 0;
     ASSERT_EQ(focusable, static_cast<int>(std::size(expected))) << "each focusable control has its case";
     for (const auto& [name, text] : expected) {
-        const ControlSpec* spec = FindControl(kNamedSpec, name);
-        ASSERT_NE(spec, nullptr) << name;
-        EXPECT_EQ(AccessibleName(kNamedSpec, *spec), text) << name << " in the table";
+        const ControlSpec* entry = FindControl(kNamedSpec, name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(AccessibleName(kNamedSpec, *entry), text) << name << " in the table";
         const AccessibleView seen = driver().Accessible(named.live(), name);
         EXPECT_EQ(ToUtf8(seen.name), ToUtf8(text)) << name << " as the toolkit reports it";
-        EXPECT_EQ(seen.role, spec->kind) << name << "'s role";
+        EXPECT_EQ(seen.role, entry->kind) << name << "'s role";
     }
 }
 

@@ -25,43 +25,54 @@ rm -f "$numfile"
 [ "$disp" != : ] || { echo "with-display: Xvfb did not start" >&2; kill $xvfb 2>/dev/null; exit 1; }
 export DISPLAY=$disp
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-bus=
-if [ "$wm_name" = xfwm4 ]; then
-  # Its xfconfd is started by the bus and ends with it.
-  busfile=$(mktemp)
-  dbus-daemon --session --nofork --print-address 3 3>"$busfile" >/dev/null 2>&1 &
-  bus=$!
-  for _ in $(seq 100); do [ -s "$busfile" ] && break; sleep 0.05; done
-  address=$(head -1 "$busfile")
-  rm -f "$busfile"
-  NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=$address "${wm_cmd[@]}" >/dev/null 2>&1 &
-  wm=$!
-else
-  "${wm_cmd[@]}" >/dev/null 2>&1 &
-  wm=$!
-fi
-export PRT_WM=$wm_name
-# Until the window manager has set them, xprop answers "no such atom on any window";
-# _NET_SUPPORTED comes after the check window, and clients that activate
-# windows (xdotool, Qt) read it.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" &&
-    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
-  sleep 0.05
-done
-# xfwm4 sets them a moment before it takes on new windows; a window mapped
-# in between stays unframed for good. A probe window shows when it manages.
-xmessage -name with-display-probe probe >/dev/null 2>&1 &
-probe=$!
-for _ in $(seq 200); do
-  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id # 0x" && break
-  sleep 0.05
-done
-kill $probe 2>/dev/null
-wait $probe 2>/dev/null
-for _ in $(seq 100); do
-  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id # 0x" || break
-  sleep 0.05
+# Starts the window manager and waits until it manages windows.
+start_wm() {
+  bus=
+  if [ "$wm_name" = xfwm4 ]; then
+    # Its xfconfd is started by the bus and ends with it.
+    busfile=$(mktemp)
+    dbus-daemon --session --nofork --print-address 3 3>"$busfile" >/dev/null 2>&1 &
+    bus=$!
+    for _ in $(seq 100); do [ -s "$busfile" ] && break; sleep 0.05; done
+    address=$(head -1 "$busfile")
+    rm -f "$busfile"
+    NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=$address "${wm_cmd[@]}" >/dev/null 2>&1 &
+    wm=$!
+  else
+    "${wm_cmd[@]}" >/dev/null 2>&1 &
+    wm=$!
+  fi
+  export PRT_WM=$wm_name
+  # Until the window manager has set them, xprop answers "no such atom on any window";
+  # _NET_SUPPORTED comes after the check window, and clients that activate
+  # windows (xdotool, Qt) read it.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" &&
+      xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+    sleep 0.05
+  done
+  # xfwm4 sets them a moment before it takes on new windows; a window mapped
+  # in between stays unframed for good. A probe window shows when it manages.
+  xmessage -name with-display-probe probe >/dev/null 2>&1 &
+  probe=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id # 0x" && break
+    sleep 0.05
+  done
+  kill $probe 2>/dev/null
+  wait $probe 2>/dev/null
+  for _ in $(seq 100); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id # 0x" || break
+    sleep 0.05
+  done
+}
+# A window manager that has already ended by now is started again: the run
+# must not begin without one (openbox was once found gone on a loaded machine).
+for _ in 1 2 3; do
+  start_wm
+  kill -0 $wm 2>/dev/null && break
+  echo "with-display: $wm_name ended while starting; starting it again" >&2
+  [ -n "$bus" ] && kill $bus 2>/dev/null
 done
 
 "$@"

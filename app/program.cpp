@@ -8,7 +8,7 @@
 #include "dialogs/settei_dialog.h"
 #include "main/main_window.h"
 #include "main/menu_commands.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "store/color_list.h"
 #include "store/leftover_files.h"
 #include "store/settings.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "store/color_list.h"
 #include "store/leftover_files.h"
 #include "store/settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/colour.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "platform/control_lookup.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::forms {
 

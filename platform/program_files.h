@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/forms.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::forms {
 

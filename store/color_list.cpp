@@ -1,7 +1,7 @@
 // The saved-colour list in memory and its load and save.
 #include "store/color_list.h"
 
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt {
 

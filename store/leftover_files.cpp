@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "store/color_list.h"
 #include "store/settings.h"
 

@@ -1,7 +1,7 @@
 // The byte layout of PRTintwise.cpr: 100 records of a 16-bit little-endian
 // name length, the name in code page 932, and R, G, B as 16-bit
 // little-endian signed values.
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "store/color_list.h"
 
 namespace prt {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "store/ini_file.h"
 #include "store/settings.h"
 

@@ -76,7 +76,7 @@
 #include <vector>
 
 #include "platform/forms.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "platform/program_files.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_session_end.h"

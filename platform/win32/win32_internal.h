@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/forms.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "platform/program_files.h"
 
 namespace prt::win32 {

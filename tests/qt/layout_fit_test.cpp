@@ -31,7 +31,7 @@
 #include "platform/qt/qt_toolkit_impl.h"
 #include "store/color_list.h"
 #include "store/settings.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::qtk {
 namespace {

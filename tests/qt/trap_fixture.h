@@ -15,7 +15,7 @@
 
 #include "platform/driver.h"
 #include "platform/qt/qt_toolkit_impl.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::qtk::trap {
 

@@ -16,8 +16,8 @@
 
 #include "app/program.h"
 #include "platform/driver.h"
-#include "platform/os/os.h"
-#include "tests/platform/os/temp_folder.h"
+#include "os/os.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::forms {
 bool operator==(const ShownMessage& a, const ShownMessage& b);

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "store/settings.h"
-#include "tests/platform/os/refusing_folder.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/refusing_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "store/color_list.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 #include "tools/palette/palette_command.h"
 #include "tools/palette/palette_formats.h"
 

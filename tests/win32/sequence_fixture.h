@@ -12,7 +12,7 @@
 
 #include "platform/win32/driver/win32_driver.h"
 #include "tests/win32/message_log.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::win32::test {
 

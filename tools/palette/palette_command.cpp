@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 #include "store/color_list.h"
 #include "tools/palette/palette_formats.h"
 

@@ -14,7 +14,7 @@
 #include "core/colour.h"
 #include "platform/driver.h"
 #include "tests/platform/contract/recording_form.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::forms::contract {
 

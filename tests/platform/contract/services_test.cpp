@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::forms::contract {
 namespace {

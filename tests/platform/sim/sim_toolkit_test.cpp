@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sim/sim_backend.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::forms::sim {
 namespace {

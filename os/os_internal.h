@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::os::detail {
 

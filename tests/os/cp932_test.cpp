@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::os {
 namespace {

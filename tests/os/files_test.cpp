@@ -12,9 +12,9 @@
 #include <unistd.h>
 #endif
 
-#include "platform/os/os.h"
-#include "tests/platform/os/refusing_folder.h"
-#include "tests/platform/os/temp_folder.h"
+#include "os/os.h"
+#include "tests/os/refusing_folder.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::os {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/os/os_internal.h"
+#include "os/os_internal.h"
 
 namespace prt::os::detail {
 namespace {

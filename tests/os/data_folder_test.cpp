@@ -20,8 +20,8 @@
 #include <unistd.h>
 #endif
 
-#include "platform/os/os.h"
-#include "tests/platform/os/temp_folder.h"
+#include "os/os.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::os {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::testing {
 

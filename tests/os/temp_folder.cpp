@@ -1,4 +1,4 @@
-#include "tests/platform/os/temp_folder.h"
+#include "tests/os/temp_folder.h"
 
 #include <algorithm>
 #include <atomic>

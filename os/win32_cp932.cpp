@@ -6,7 +6,7 @@
 #endif
 #include <windows.h>
 
-#include "platform/os/os_internal.h"
+#include "os/os_internal.h"
 
 namespace prt::os::detail {
 

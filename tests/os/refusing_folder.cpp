@@ -1,4 +1,4 @@
-#include "tests/platform/os/refusing_folder.h"
+#include "tests/os/refusing_folder.h"
 
 #include <chrono>
 #include <cstdlib>

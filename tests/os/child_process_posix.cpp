@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "core/colour.h"
-#include "tests/platform/os/child_process.h"
+#include "tests/os/child_process.h"
 
 extern char** environ;
 

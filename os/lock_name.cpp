@@ -2,7 +2,7 @@
 // system: short, fixed-length and free of characters that namespaces refuse,
 // so it is a hash of the folder's key (what identifies the folder, or its
 // canonical spelling) rather than the key itself.
-#include "platform/os/os_internal.h"
+#include "os/os_internal.h"
 
 namespace prt::os::detail {
 

@@ -3,7 +3,7 @@
 #endif
 #include <windows.h>
 
-#include "tests/platform/os/child_process.h"
+#include "tests/os/child_process.h"
 
 namespace prt::testing {
 namespace {

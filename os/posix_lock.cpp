@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/colour.h"
-#include "platform/os/os_internal.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/colour.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::os {
 namespace {

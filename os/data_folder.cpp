@@ -2,7 +2,7 @@
 // colours. A copy in a folder of the user's keeps its files beside it, byte
 // for byte as it always did; an installed copy, whose folder takes no new
 // file, keeps them in the user's own folder instead.
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::os {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/colour.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 
 namespace prt::os {
 namespace {

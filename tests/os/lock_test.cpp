@@ -16,9 +16,9 @@
 #endif
 
 #include "core/colour.h"
-#include "platform/os/os.h"
-#include "tests/platform/os/child_process.h"
-#include "tests/platform/os/temp_folder.h"
+#include "os/os.h"
+#include "tests/os/child_process.h"
+#include "tests/os/temp_folder.h"
 
 namespace prt::os {
 namespace {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/os/os_internal.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {

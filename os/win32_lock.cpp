@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/os_internal.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {

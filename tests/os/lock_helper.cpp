@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/colour.h"
-#include "platform/os/os.h"
+#include "os/os.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;

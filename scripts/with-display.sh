@@ -15,9 +15,11 @@ case $wm_name in
 esac
 
 # Xvfb picks a free display itself and writes its number once it listens, so
-# tests started side by side (ctest -j) never share or kill a server.
+# tests started side by side (ctest -j) never share or kill a server. It
+# must not reset when its last client leaves (xdpyinfo below): a window
+# manager connecting during the reset finds no display.
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
 disp=:$(head -1 "$numfile")
@@ -25,6 +27,8 @@ rm -f "$numfile"
 [ "$disp" != : ] || { echo "with-display: Xvfb did not start" >&2; kill $xvfb 2>/dev/null; exit 1; }
 export DISPLAY=$disp
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+# What the window manager says is kept only to explain its end.
+wmlog=$(mktemp)
 # Starts the window manager and waits until it manages windows.
 start_wm() {
   bus=
@@ -36,10 +40,10 @@ start_wm() {
     for _ in $(seq 100); do [ -s "$busfile" ] && break; sleep 0.05; done
     address=$(head -1 "$busfile")
     rm -f "$busfile"
-    NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=$address "${wm_cmd[@]}" >/dev/null 2>&1 &
+    NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=$address "${wm_cmd[@]}" >"$wmlog" 2>&1 &
     wm=$!
   else
-    "${wm_cmd[@]}" >/dev/null 2>&1 &
+    "${wm_cmd[@]}" >"$wmlog" 2>&1 &
     wm=$!
   fi
   export PRT_WM=$wm_name
@@ -71,7 +75,9 @@ start_wm() {
 for _ in 1 2 3; do
   start_wm
   kill -0 $wm 2>/dev/null && break
-  echo "with-display: $wm_name ended while starting; starting it again" >&2
+  wait $wm 2>/dev/null
+  echo "with-display: $wm_name ended while starting (status $?); starting it again" >&2
+  tail -5 "$wmlog" | sed 's/^/with-display:   /' >&2
   [ -n "$bus" ] && kill $bus 2>/dev/null
 done
 
@@ -79,7 +85,11 @@ done
 rc=$?
 # A window manager that went away mid-run leaves unframed windows behind,
 # and the failures they cause would otherwise read as the program's.
-kill -0 $wm 2>/dev/null || echo "with-display: $wm_name ended during the run" >&2
+if ! kill -0 $wm 2>/dev/null; then
+  echo "with-display: $wm_name ended during the run" >&2
+  tail -5 "$wmlog" | sed 's/^/with-display:   /' >&2
+fi
+rm -f "$wmlog"
 kill $wm $xvfb $bus 2>/dev/null
 wait $wm $xvfb $bus 2>/dev/null
 exit $rc

@@ -8,7 +8,7 @@
 set -uo pipefail
 export WINEPREFIX="${WINEPREFIX:?}-xfwm4" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$numfile")

@@ -353,6 +353,8 @@ public:
 
 protected:
     // Backends raise notifications through these; an unset handler is a no-op.
+    // The focus notifications are the shared runtime's to raise.
+    friend class FocusRuntime;
     void raiseChange() { if (onChange) onChange(); }
     void raiseGotFocus() { if (onGotFocus) onGotFocus(); }
     void raiseLostFocus() { if (onLostFocus) onLostFocus(); }
@@ -403,6 +405,7 @@ public:
     void raiseMenu(std::string_view entry);
 
 protected:
+    friend class FocusRuntime;
     void raiseLoad() { if (onLoad) onLoad(); }
     void raiseActivate() { if (onActivate) onActivate(); }
     void raiseSessionEnd() { if (onSessionEnd) onSessionEnd(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/win32/win32_text.h"
 
@@ -195,6 +196,8 @@ LRESULT CALLBACK Win32Driver::CallHook(int code, WPARAM wParam, LPARAM lParam) {
                 current->tokens_.pop_front();
                 current->PostToken(owner, token, true);
             }
+        } else if (cwp->message == WM_CANCELMODE && current->menuOwner_) {
+            current->menuCancelled_ = true;
         } else if (cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && current->menuOwner_) {
             if (current->menuKeys_.empty()) {
                 // The entry was not reached with the keys planned for it; the
@@ -247,6 +250,15 @@ Win32Form* Win32Driver::Target(forms::Form& form, const char* action) {
         return nullptr;
     }
     auto* target = dynamic_cast<Win32Form*>(&form);
+    // Under Wine the activation follows the X focus, which a loaded window
+    // manager hands over a moment late; a user waits for the window to be
+    // active before acting on it.
+    for (int i = 0; target && target->hwnd() && IsWindowVisible(target->hwnd()) &&
+                    GetActiveWindow() != target->hwnd() && i < 100;
+         ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
     if (!target || !target->hwnd() || GetActiveWindow() != target->hwnd()) {
         Win32Form* active = toolkit_.ActiveForm();
         ADD_FAILURE() << action << " on a window that is not the active one (active: "
@@ -429,16 +441,28 @@ void Win32Driver::ChooseMenu(forms::Form& form, std::string_view entry) {
         ADD_FAILURE() << "ChooseMenu: " << target->name() << " has no menu entry " << entry;
         return;
     }
-    menuKeys_.assign(keys.begin(), keys.end());
-    menuOwner_ = target->hwnd();
-    // Alt pressed and released: the menu loop starts on the menu bar.
-    PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
-    Pump();
-    menuOwner_ = nullptr;
-    if (!menuKeys_.empty()) {
-        ADD_FAILURE() << "ChooseMenu: the menu loop took only part of the keys for " << entry;
+    // Wine closes an open menu when the X server moves the input focus away
+    // from the window for a moment (WM_CANCELMODE), which a loaded display
+    // sometimes does; nothing has been chosen then (Enter is the last key),
+    // so the user's way round is to open the menu again.
+    for (int attempt = 1;; ++attempt) {
+        menuKeys_.assign(keys.begin(), keys.end());
+        menuOwner_ = target->hwnd();
+        menuCancelled_ = false;
+        // Alt pressed and released: the menu loop starts on the menu bar.
+        PostMessageW(target->hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        Pump();
+        menuOwner_ = nullptr;
+        if (menuKeys_.empty()) return;
+        const bool retry = menuCancelled_ && attempt < 3 && !toolkit_.Ended() && GetActiveWindow() == target->hwnd();
+        std::fprintf(stderr, "ChooseMenu %s: the menu closed with %zu key(s) left (attempt %d, %s, %s)\n",
+                     std::string(entry).c_str(), menuKeys_.size(), attempt,
+                     menuCancelled_ ? "cancelled by WM_CANCELMODE" : "not cancelled",
+                     GetActiveWindow() == target->hwnd() ? "window still active" : "window no longer active");
         menuKeys_.clear();
+        if (!retry) break;
     }
+    ADD_FAILURE() << "ChooseMenu: the menu loop took only part of the keys for " << entry;
 }
 
 void Win32Driver::MenuByKeys(forms::Form& form, wchar_t access, const std::vector<WPARAM>& keys) {

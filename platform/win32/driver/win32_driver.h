@@ -85,6 +85,7 @@ private:
     std::set<HWND> modalsSeen_;
     std::deque<WPARAM> menuKeys_;  // given to the menu loop one per WM_ENTERIDLE
     HWND menuOwner_ = nullptr;
+    bool menuCancelled_ = false;  // the menu loop was told to close while the driver drove it
     std::deque<forms::KeyToken> tokens_;  // PressKeys' keys still to go
     bool pressing_ = false;               // PressKeys is running
     forms::Text lastAddress_;

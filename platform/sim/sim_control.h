@@ -1,7 +1,7 @@
 // One control of the simulation: the properties of forms::Control held in
 // memory, plus the user-side edits that the driver performs (typed text,
-// slider moves, clicks). Every notification goes through the notify*
-// functions so that the toolkit can keep the focus bookkeeping in one place.
+// slider moves, clicks). Its notifications go through the notify* functions,
+// but for GotFocus and LostFocus: the shared focus runtime raises those.
 #pragma once
 
 #include <vector>
@@ -59,8 +59,6 @@ public:
     void userToggle();
 
     void notifyChange() { raiseChange(); }
-    void notifyGotFocus() { raiseGotFocus(); }
-    void notifyLostFocus() { raiseLostFocus(); }
     void notifyClick() { raiseClick(); }
     void notifyMouseDown() { raiseMouseDown(); }
 

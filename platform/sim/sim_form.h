@@ -51,7 +51,6 @@ public:
     SimControl* cancelButton();
 
     void notifyLoad() { raiseLoad(); }
-    void notifyActivate() { raiseActivate(); }
     bool notifyUnload() { return raiseUnload(); }
     void notifySessionEnd() { raiseSessionEnd(); }
 
@@ -60,9 +59,7 @@ public:
     bool closing_ = false;  // its Unload is running
     bool closed_ = false;   // unloaded; destroyed when the toolkit is done with it
     bool topMost_ = false;
-    bool everActive_ = false;
     SimControl* focus_ = nullptr;  // kept while the window is inactive
-    bool focusShown_ = false;      // focus_ has had its GotFocus since the last LostFocus
 
 private:
     SimToolkit& toolkit_;

@@ -64,11 +64,12 @@ void SimToolkit::EndProgram() {
 void SimToolkit::FinishProgram() {
     if (ended_) return;
     ended_ = true;
+    runtime_.ProgramEnded();
     active_ = nullptr;
     if (main_) {
         main_->closed_ = true;
         main_->visible_ = false;
-        retired_.push_back(std::move(main_));
+        Retire(std::move(main_));
     }
     if (mainClass_) mainClass_->Detach();
     files_.ReleaseLock();
@@ -84,7 +85,8 @@ void SimToolkit::EndSession() {
     if (ended_) return;
     // N15: every window goes without a notification; the open ShowModal
     // calls return when their scripts do.
-    for (SimForm* form : modals_) {
+    for (Form* open : runtime_.Modals()) {
+        auto* form = static_cast<SimForm*>(open);
         form->closed_ = true;
         form->visible_ = false;
     }
@@ -132,7 +134,8 @@ Form* SimToolkit::MainForm() { return ended_ ? nullptr : main_.get(); }
 
 SimForm* SimToolkit::Own(Form& form, const char* operation) {
     auto* sim = dynamic_cast<SimForm*>(&form);
-    if (sim != nullptr && (sim == main_.get() || std::find(modals_.begin(), modals_.end(), sim) != modals_.end()))
+    const auto& modals = runtime_.Modals();
+    if (sim != nullptr && (sim == main_.get() || std::find(modals.begin(), modals.end(), &form) != modals.end()))
         return sim;
     Fail(std::string(operation) + ": " + std::string(form.name()) + " is not an open window of this toolkit");
     return nullptr;
@@ -146,7 +149,8 @@ Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
     // N12: modal like a dialog; the owner's control loses the focus while the
     // box is up and gets it back afterwards.
     SimForm* owner = Active();
-    if (owner) Deactivate(*owner);
+    if (owner) active_ = nullptr;
+    runtime_.MessageBoxActivated();
     Answer answer;
     {
         Count up(messageDepth_);

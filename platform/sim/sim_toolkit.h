@@ -12,7 +12,8 @@
 //   N3  caret           TOOLKIT   SimControl::select; an edit that leaves the text as
 //                                 it was still moves the caret (userEdit).
 //   N4  maximum length  SHARED    forms::AcceptEdit and FitPaste (sim_keyboard.cpp).
-//   N5  focus order     TOOLKIT   SimToolkit::MoveFocus, Activate, Deactivate.
+//   N5  focus order     SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by SimToolkit::MoveFocus, Activate, Deactivate.
 //   N6  focused control TOOLKIT   SimToolkit::FocusedControl: the window's focus only
 //                                 while that window is active.
 //   N7  menus           TOOLKIT   SimDriver::ChooseMenu touches no focus; the access
@@ -20,12 +21,18 @@
 //   N8  clicks          TOOLKIT   SimDriver::FocusByClick first, then the click.
 //   N9  tab order       SHARED    forms::NextTabStop (SimForm::nextTabStop); Enter and
 //                                 Esc in SimDriver::PressKey.
-//   N10 activation      TOOLKIT   SimToolkit::Start, ShowAndActivate.
-//   N11 modality        TOOLKIT   SimToolkit::ShowModal, FinishModal.
-//   N12 messages        SHARED    answers from forms::ScriptedAnswers (ShowMessage).
-//   N13 closing         TOOLKIT   SimToolkit::CloseForm.
+//   N10 activation      SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by SimToolkit::Activate, which picks the first tab stop.
+//   N11 modality        SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by SimToolkit::ShowModal, FinishModal, Retire.
+//   N12 messages        SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by SimToolkit::ShowMessage (forms::ScriptedAnswers).
+//   N13 closing         SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by SimToolkit::CloseForm, FinishProgram.
 //   N14 screen readers  SHARED    forms::AccessibleName, reported as the tables say.
-//   N15 session end     TOOLKIT   SimToolkit::EndSession.
+//   N15 session end     TOOLKIT   SimToolkit::EndSession; that nothing runs afterwards is
+//                                 met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by SimToolkit::FinishProgram.
 //   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles.
 // Misuse (an unscripted message box, an action on a blocked window, a value
 // outside a control's kind) is reported through the error sink and the
@@ -40,6 +47,7 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/focus_runtime.h"
 #include "platform/forms.h"
 #include "platform/program_files.h"
 #include "platform/scripted_answers.h"
@@ -101,9 +109,8 @@ public:
     // `form` as one of this toolkit's live windows; reports misuse otherwise.
     SimForm* Own(Form& form, const char* operation);
 
-    // Focus within one window (N5): LostFocus of the old control with the
-    // new one already focused, then GotFocus of the new one. Only the active
-    // window's controls are notified; an inactive window just remembers.
+    // The window's own focus moves to `to`. Only a move in the active window
+    // is reported to the runtime; an inactive window just remembers.
     void MoveFocus(SimForm& form, SimControl* to, FocusCause cause);
 
     // A user action runs inside one of these; when the outermost one ends,
@@ -123,19 +130,27 @@ public:
 
 private:
     void ShowAndActivate(SimForm& form);
+    // The simulated window system: `form` becomes the active window, and
+    // its focus comes back (or goes to the first tab stop the first time).
     void Activate(SimForm& form);
+    // `form` stops being the active window: its focus leaves the control.
     void Deactivate(SimForm& form);
     void CentreOnOwner(SimForm& form, const SimForm* owner);
     void RunModalScript(SimForm& form);
+    // A closing window is hidden and gives up the activation; its control
+    // loses the focus while the window is still there.
+    void TakeDown(SimForm& form);
     void FinishModal(SimForm& form, SimForm* owner);
     void FinishProgram();
+    // A window closed for good: the runtime forgets it before it is freed.
+    void Retire(std::unique_ptr<SimForm> form);
 
     ProgramFiles files_;
     ErrorSink sink_;
 
     FormClass* mainClass_ = nullptr;
     std::unique_ptr<SimForm> main_;
-    std::vector<SimForm*> modals_;                 // open modal windows, innermost last
+    FocusRuntime runtime_;  // also holds the open modal windows
     std::vector<std::unique_ptr<SimForm>> retired_;  // closed, not yet freed
     SimForm* active_ = nullptr;
     int messageDepth_ = 0;

@@ -1,11 +1,10 @@
-// The window side of the simulated toolkit: which window is active, where
-// the focus goes, modal display and closing (N5, N6, N10, N11, N13).
-//
-// The order of notifications when the activation passes from one window to
-// another is fixed here once: the old window's focused control loses the
-// focus (FocusedControl of the old window is already none), then the new
-// window's Activate runs, then its focused control gets the focus.
-#include <algorithm>
+// The window side of the simulated toolkit: the simulated window system
+// (which window is active, each window's own focus), modal display and
+// closing. Which of LostFocus, Activate and GotFocus run, and in what order,
+// the shared runtime decides (platform/focus_runtime.cpp); this file reports
+// to it what the window system does, as it happens: a window giving up the
+// activation loses its focus first, then the new one is active, then its
+// focus comes back.
 #include <string>
 
 #include "platform/sim/sim_toolkit.h"
@@ -21,46 +20,36 @@ void SimToolkit::MoveFocus(SimForm& form, SimControl* to, FocusCause cause) {
     if (to == form.focus_) return;
     SimControl* from = form.focus_;
     form.focus_ = to;
-    if (from && form.focusShown_) {
-        form.focusShown_ = false;
-        from->notifyLostFocus();
-    }
+    if (Active() != &form) return;
+    if (from) runtime_.FocusLeft(*from, FocusRuntime::Destination::Program);
     // A handler of the old control may have moved the focus on, or closed
     // the window; then the new control's turn is over.
-    if (!to || form.focus_ != to || Active() != &form || form.focusShown_) return;
+    if (!to || form.focus_ != to || Active() != &form || runtime_.Holder() == to) return;
     if (to->isTextBox()) {
         // Tabbing into a box selects its text; a click puts the caret at the
         // end (the driver clicks at the box's right edge).
         if (cause == FocusCause::Tab) to->select(0, static_cast<int>(to->text().size()));
         else if (cause == FocusCause::Click) to->select(static_cast<int>(to->text().size()), 0);
     }
-    form.focusShown_ = true;
-    to->notifyGotFocus();
+    runtime_.FocusReached(form, *to);
 }
 
 void SimToolkit::Activate(SimForm& form) {
     active_ = &form;
-    if (!form.everActive_) {
+    if (!runtime_.EverActive(form)) {
         // N10: the first activation puts the focus on the first tab stop.
-        form.everActive_ = true;
         if (!form.focus_) form.focus_ = form.firstTabStop();
     } else if (form.focus_ && !form.focus_->canTakeFocus()) {
         // Disabled while the window was inactive: the focus passes on.
         form.focus_ = form.nextTabStop(form.focus_, true);
     }
-    form.notifyActivate();
-    if (Active() == &form && form.focus_ && !form.focusShown_) {
-        form.focusShown_ = true;
-        form.focus_->notifyGotFocus();
-    }
+    runtime_.Activated(form);
+    if (Active() == &form && form.focus_) runtime_.FocusReached(form, *form.focus_);
 }
 
 void SimToolkit::Deactivate(SimForm& form) {
     if (active_ == &form) active_ = nullptr;
-    if (form.focus_ && form.focusShown_) {
-        form.focusShown_ = false;
-        form.focus_->notifyLostFocus();
-    }
+    if (form.focus_) runtime_.FocusLeft(*form.focus_, FocusRuntime::Destination::Program);
 }
 
 void SimToolkit::ShowAndActivate(SimForm& form) {
@@ -93,7 +82,7 @@ void SimToolkit::ShowModal(FormClass& formClass) {
     if (!owner && main_ && !main_->closed_) owner = main_.get();
     auto created = std::make_unique<SimForm>(*this, formClass.Spec());
     SimForm& form = *created;
-    modals_.push_back(&form);
+    runtime_.PushModal(form);
     formClass.Attach(form);
 
     // Whatever happens inside (a script's failed assertion, EndProgram), the
@@ -107,7 +96,7 @@ void SimToolkit::ShowModal(FormClass& formClass) {
         ~Finish() {
             toolkit.FinishModal(form, owner);
             formClass.Detach();
-            toolkit.retired_.push_back(std::move(created));
+            toolkit.Retire(std::move(created));
         }
     } finish{*this, form, owner, formClass, created};
 
@@ -135,17 +124,20 @@ void SimToolkit::RunModalScript(SimForm& form) {
     CloseForm(form);
     if (!form.closed_) {
         // Its Unload refused; the window goes all the same.
-        form.closed_ = true;
-        form.visible_ = false;
-        if (Active() == &form) Deactivate(form);
+        TakeDown(form);
     }
 }
 
-void SimToolkit::FinishModal(SimForm& form, SimForm* owner) {
+void SimToolkit::TakeDown(SimForm& form) {
     form.closed_ = true;
     form.visible_ = false;
-    if (active_ == &form) Deactivate(form);
-    modals_.erase(std::remove(modals_.begin(), modals_.end(), &form), modals_.end());
+    if (active_ == &form) active_ = nullptr;
+    runtime_.FormClosing(form);
+}
+
+void SimToolkit::FinishModal(SimForm& form, SimForm* owner) {
+    TakeDown(form);
+    runtime_.PopModal(form);
     if (!owner) return;
     // N11: the owner is active again, with the focus back where it was.
     if (!ended_ && owner->visible_ && !owner->closed_ && active_ == nullptr && messageDepth_ == 0)
@@ -171,11 +163,16 @@ void SimToolkit::CloseForm(Form& target) {
         FinishProgram();
         return;
     }
-    form->closed_ = true;
-    form->visible_ = false;
-    if (active_ == form) Deactivate(*form);
+    TakeDown(*form);
     // ShowModal gives the owner back its activation and frees the window
     // once the handler that closed it has returned.
+}
+
+void SimToolkit::Retire(std::unique_ptr<SimForm> form) {
+    if (Control* current = runtime_.Current(); current && &static_cast<SimControl*>(current)->form() == form.get())
+        runtime_.ForgetControl(*current);
+    runtime_.FormGone(*form);
+    retired_.push_back(std::move(form));
 }
 
 int SimToolkit::SetTopMost(Form& target, std::int16_t flag) {

@@ -20,10 +20,12 @@ void SimToolkit::MoveFocus(SimForm& form, SimControl* to, FocusCause cause) {
     if (to == form.focus_) return;
     SimControl* from = form.focus_;
     form.focus_ = to;
+    // An inactive window only remembers where its focus will be.
     if (Active() != &form) return;
     if (from) runtime_.FocusLeft(*from, FocusRuntime::Destination::Program);
-    // A handler of the old control may have moved the focus on, or closed
-    // the window; then the new control's turn is over.
+    // A handler of the old control may have moved the focus on (perhaps
+    // back here, with its GotFocus run), or closed the window; then the new
+    // control's turn is over.
     if (!to || form.focus_ != to || Active() != &form || runtime_.Holder() == to) return;
     if (to->isTextBox()) {
         // Tabbing into a box selects its text; a click puts the caret at the
@@ -43,6 +45,8 @@ void SimToolkit::Activate(SimForm& form) {
         // Disabled while the window was inactive: the focus passes on.
         form.focus_ = form.nextTabStop(form.focus_, true);
     }
+    // The focus is in place while Activate runs (FocusedControl names it),
+    // and reaches its control once Activate is over.
     runtime_.Activated(form);
     if (Active() == &form && form.focus_) runtime_.FocusReached(form, *form.focus_);
 }

@@ -15,7 +15,7 @@ class FocusTrap : public QtTrapTest {};
 TEST_F(FocusTrap, ADialogTakesTheFocusOnceAndGivesItBackOnce) {
     StartMain();
     user().Click(mainWindow(), "txtB");
-    OpenDialogFrom("mfOne");
+    OpenDialogFrom("mfOpen");
     Take();
     user().WhenModalActive([&](forms::Form& shown) {
         EXPECT_EQ(toolkit().FocusedControl(mainWindow()), nullptr) << "the owner is not active";
@@ -23,10 +23,10 @@ TEST_F(FocusTrap, ADialogTakesTheFocusOnceAndGivesItBackOnce) {
         EXPECT_EQ(toolkit().FocusedControl(shown)->name(), "txtD");
         user().Click(shown, "cmdClose");
     });
-    user().ChooseMenu(mainWindow(), "mfOne");
+    user().ChooseMenu(mainWindow(), "mfOpen");
     EXPECT_EQ(Take(), (Log{"frmDlg.Load", "txtB.LostFocus>none", "frmDlg.Activate", "txtD.GotFocus",
                            "txtD.LostFocus>cmdClose", "cmdClose.GotFocus", "cmdClose.Click", "frmDlg.Unload",
-                           "cmdClose.LostFocus>none", "frmTrap.Activate", "txtB.GotFocus"}));
+                           "cmdClose.LostFocus>none", "frmTest.Activate", "txtB.GotFocus"}));
     EXPECT_EQ(user().FocusedName(), "txtB");
 }
 
@@ -34,12 +34,12 @@ TEST_F(FocusTrap, AMenuChoiceRaisesNoFocusNotification) {
     StartMain();
     user().Click(mainWindow(), "txtB");
     std::string focusedInHandler;
-    mainWindow().onMenu("mfTwo", [&] {
+    mainWindow().onMenu("mfPlain", [&] {
         forms::Control* now = toolkit().FocusedControl(mainWindow());
         focusedInHandler = now ? std::string(now->name()) : "none";
     });
     Take();
-    user().ChooseMenu(mainWindow(), "mfTwo");
+    user().ChooseMenu(mainWindow(), "mfPlain");
     EXPECT_EQ(focusedInHandler, "txtB");
     EXPECT_TRUE(Take().empty());
 }
@@ -65,16 +65,16 @@ TEST_F(FocusTrap, AMessageBoxTakesTheFocusAndGivesItBack) {
     StartMain();
     user().Click(mainWindow(), "txtB");
     forms::Answer answer = forms::Answer::Ok;
-    mainWindow().onMenu("mfTwo", [&] {
+    mainWindow().onMenu("mfPlain", [&] {
         answer = toolkit().ShowMessage(u"よろしいですか？", forms::MessageKind::Question);
         forms::Control* now = toolkit().FocusedControl(mainWindow());
         log.push_back(std::string("after box: ") + (now ? std::string(now->name()) : "none"));
     });
     Take();
     user().AnswerNextMessage(forms::Answer::No);
-    user().ChooseMenu(mainWindow(), "mfTwo");
+    user().ChooseMenu(mainWindow(), "mfPlain");
     EXPECT_EQ(answer, forms::Answer::No);
-    EXPECT_EQ(Take(), (Log{"txtB.LostFocus>none", "frmTrap.Activate", "txtB.GotFocus", "after box: txtB"}));
+    EXPECT_EQ(Take(), (Log{"txtB.LostFocus>none", "frmTest.Activate", "txtB.GotFocus", "after box: txtB"}));
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST_F(FrameHints, AModalWindowIsNeverMinimisedAwayFromItsOwner) {
         const forms::FormSpec layout =
             DialogFrame(taskbar ? forms::Border::FixedSingle : forms::Border::FixedDialog, taskbar);
         LoggedForm modal(layout, toolkit(), log);
-        mainWindow().onMenu("mfOne", [&] { toolkit().ShowModal(modal); });
+        mainWindow().onMenu("mfOpen", [&] { toolkit().ShowModal(modal); });
         bool checked = false;
         user().WhenModalActive([&](forms::Form& shown) {
             QWidget* window = WindowOf(shown);
@@ -268,7 +268,7 @@ TEST_F(FrameHints, AModalWindowIsNeverMinimisedAwayFromItsOwner) {
             checked = true;
             user().Click(shown, "cmdClose");
         });
-        user().ChooseMenu(mainWindow(), "mfOne");
+        user().ChooseMenu(mainWindow(), "mfOpen");
         EXPECT_TRUE(checked);
     }
 }

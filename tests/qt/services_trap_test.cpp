@@ -152,7 +152,7 @@ TEST_F(ServicesTrap, TheCloseBoxOfAMessageBoxAnswersNoOrOk) {
     EXPECT_EQ(toolkit().ShowMessage(u"終了しますか？", forms::MessageKind::Question), forms::Answer::No);
     EXPECT_EQ(toolkit().ShowMessage(u"保存しました。", forms::MessageKind::Information), forms::Answer::Ok);
     toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
-    EXPECT_EQ(user().ActiveFormName(), "frmTrap");
+    EXPECT_EQ(user().ActiveFormName(), "frmTest");
 }
 
 TEST_F(ServicesTrap, TheDesignedFontIsAJapaneseFaceWithEvenColumns) {

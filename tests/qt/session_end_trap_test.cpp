@@ -61,12 +61,12 @@ TEST_P(SessionEndTrap, OneSignalIsOneSessionEndAndNothingRunsAfterIt) {
         break;
     }
     case Open::ModalForm:
-        OpenDialogFrom("mfOne");
+        OpenDialogFrom("mfOpen");
         user().WhenModalActive([&](forms::Form&) {
             ::kill(::getpid(), c.signal);
             WaitForTheEnd();
         });
-        user().ChooseMenu(mainWindow(), "mfOne");
+        user().ChooseMenu(mainWindow(), "mfOpen");
         break;
     }
     EXPECT_TRUE(toolkit().Ended());

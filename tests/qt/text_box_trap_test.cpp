@@ -16,11 +16,13 @@ class TextBoxTrap : public QtTrapTest {};
 // assignment through whole and still refuses a key that would lengthen it.
 TEST_F(TextBoxTrap, AssignedTextOverTheLimitStaysWholeAndOnlyShrinksByKeys) {
     StartMain();
-    forms::Control& box = control("txtA");
+    forms::Control& box = control("txtB");
+    user().Click(mainWindow(), "txtB");
+    Take();
     box.setText(u"abcdefg");
     EXPECT_EQ(box.text(), u"abcdefg");
     EXPECT_EQ(box.selStart(), 7);
-    EXPECT_EQ(Take(), Log{"txtA.Change"});
+    EXPECT_EQ(Take(), Log{"txtB.Change"});
 
     user().Type(u"Z");
     EXPECT_EQ(box.text(), u"abcdefg");
@@ -28,7 +30,7 @@ TEST_F(TextBoxTrap, AssignedTextOverTheLimitStaysWholeAndOnlyShrinksByKeys) {
 
     user().Press(forms::Key::Backspace);
     EXPECT_EQ(box.text(), u"abcdef");
-    EXPECT_EQ(Take(), Log{"txtA.Change"});
+    EXPECT_EQ(Take(), Log{"txtB.Change"});
 
     // Once a refused key has been undone, the next one is judged again (Qt
     // lets anything through after an invalid state).
@@ -39,13 +41,15 @@ TEST_F(TextBoxTrap, AssignedTextOverTheLimitStaysWholeAndOnlyShrinksByKeys) {
 
 TEST_F(TextBoxTrap, TypingStopsAtTheLimitAndPasteInsertsWhatFits) {
     StartMain();
-    forms::Control& box = control("txtA");
+    forms::Control& box = control("txtB");
+    user().Click(mainWindow(), "txtB");
+    Take();
     user().Type(u"ab");
-    EXPECT_EQ(Take(), (Log{"txtA.Change", "txtA.Change"}));
+    EXPECT_EQ(Take(), (Log{"txtB.Change", "txtB.Change"}));
     user().Paste(u"123456");
     EXPECT_EQ(box.text(), u"ab1");
     EXPECT_EQ(box.selStart(), 3);
-    EXPECT_EQ(Take(), Log{"txtA.Change"});
+    EXPECT_EQ(Take(), Log{"txtB.Change"});
     user().Paste(u"9");
     EXPECT_EQ(box.text(), u"ab1");
     EXPECT_TRUE(Take().empty());
@@ -53,7 +57,7 @@ TEST_F(TextBoxTrap, TypingStopsAtTheLimitAndPasteInsertsWhatFits) {
 
 TEST_F(TextBoxTrap, CaretIsClampedToTheText) {
     StartMain();
-    forms::Control& box = control("txtB");
+    forms::Control& box = control("txtA");
     box.setText(u"abc");
     struct Case {
         int asked;
@@ -70,7 +74,7 @@ TEST_F(TextBoxTrap, CaretIsClampedToTheText) {
 // from there; the nested assignment must also run to its end at once.
 TEST_F(TextBoxTrap, ChangeRunsInsideTheAssignmentWithTheCaretAtTheEnd) {
     StartMain();
-    forms::Control& box = control("txtB");
+    forms::Control& box = control("txtA");
     std::vector<std::pair<std::u16string, int>> seen;
     box.onChange = [&] {
         seen.emplace_back(box.text(), box.selStart());
@@ -86,7 +90,8 @@ TEST_F(TextBoxTrap, ChangeRunsInsideTheAssignmentWithTheCaretAtTheEnd) {
 
 TEST_F(TextBoxTrap, KeysTypedOverTheLimitAfterANestedRewriteAreStillRefused) {
     StartMain();
-    forms::Control& box = control("txtA");
+    forms::Control& box = control("txtB");
+    user().Click(mainWindow(), "txtB");
     // A rule that rewrites what was typed, as the channel boxes do.
     box.onChange = [&] {
         if (box.text() == u"007") box.setText(u"7");

@@ -1,6 +1,6 @@
 // The fixture of the Qt trap tests: a fresh Qt backend over a fresh program
-// folder, a small start-up window and a dialog of our own whose every
-// notification is logged, so that a case can compare what Qt delivered with
+// folder, and the test window and dialog that every backend's tests open,
+// with every notification logged, so that a case can compare what Qt delivered with
 // what the forms layer promises.
 #pragma once
 
@@ -16,14 +16,13 @@
 #include "platform/driver.h"
 #include "platform/qt/qt_toolkit_impl.h"
 #include "tests/os/temp_folder.h"
+#include "tests/platform/test_forms.h"
 
 namespace prt::qtk::trap {
 
-// frmTrap: txtA (limit 3, tab 0), txtB (tab 1), hsA (0..255, 1/32, tab 2),
-// lstA (tab 3), cmdA (tab 4); menus mf "&File" > mfOne, mfTwo; mtop.
-extern const forms::FormSpec kMainSpec;
-// frmDlg: txtD (tab 0), cmdClose (tab 1, the cancel button).
-extern const forms::FormSpec kDialogSpec;
+// The windows of the cases: frmTest and frmDlg (test_forms.h).
+using forms::test_forms::kDialogSpec;
+using forms::test_forms::kTestSpec;
 
 using Log = std::vector<std::string>;
 

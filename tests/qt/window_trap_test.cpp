@@ -20,7 +20,7 @@ TEST_F(WindowTrap, SetTopMostKeepsAShownWindowShownAndActive) {
         EXPECT_EQ(toolkit().SetTopMost(mainWindow(), flag), 1);
         EXPECT_TRUE(mainWindow().visible()) << "flag " << flag;
         EXPECT_EQ(user().IsTopMost(mainWindow()), flag == 1);
-        EXPECT_EQ(user().ActiveFormName(), "frmTrap") << "flag " << flag;
+        EXPECT_EQ(user().ActiveFormName(), "frmTest") << "flag " << flag;
         EXPECT_EQ(user().FocusedName(), "txtB") << "flag " << flag;
     }
     EXPECT_EQ(toolkit().SetTopMost(mainWindow(), 2), 0);
@@ -32,7 +32,7 @@ TEST_F(WindowTrap, SetTopMostKeepsAShownWindowShownAndActive) {
 // there with setWindowFlag.
 TEST_F(WindowTrap, SetTopMostInAModalWindowsActivateKeepsItOpen) {
     StartMain();
-    OpenDialogFrom("mfOne");
+    OpenDialogFrom("mfOpen");
     dialog.onActivate = [&](forms::Form& live) { toolkit().SetTopMost(live, 1); };
     int runs = 0;
     user().WhenModalActive([&](forms::Form& shown) {
@@ -44,7 +44,7 @@ TEST_F(WindowTrap, SetTopMostInAModalWindowsActivateKeepsItOpen) {
         EXPECT_EQ(shown.control("txtD").text(), u"designedx") << "the dialog still takes keys";
         user().Click(shown, "cmdClose");
     });
-    user().ChooseMenu(mainWindow(), "mfOne");
+    user().ChooseMenu(mainWindow(), "mfOpen");
     EXPECT_EQ(runs, 1);
     const Log sequence = Take();
     EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "frmDlg.Activate"), 1);
@@ -61,20 +61,20 @@ TEST_F(WindowTrap, SetTopMostInLoadShowsAndActivatesTheWindowThere) {
     ASSERT_TRUE(toolkit().Start(main));
     EXPECT_EQ(inLoad, (std::vector<std::string>{"visible", "active"}));
     EXPECT_TRUE(user().IsTopMost(mainWindow()));
-    EXPECT_EQ(std::count(log.begin(), log.end(), "frmTrap.Activate"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "frmTest.Activate"), 1);
 }
 
 TEST_F(WindowTrap, TheOwnerIsActiveWithItsFocusBackWhenShowModalReturns) {
     StartMain();
     user().Click(mainWindow(), "txtB");
     std::string after;
-    mainWindow().onMenu("mfOne", [&] {
+    mainWindow().onMenu("mfOpen", [&] {
         toolkit().ShowModal(dialog);
         forms::Control* now = toolkit().FocusedControl(mainWindow());
         after = now ? std::string(now->name()) : "none";
     });
     user().WhenModalActive([&](forms::Form& shown) { user().CloseBox(shown); });
-    user().ChooseMenu(mainWindow(), "mfOne");
+    user().ChooseMenu(mainWindow(), "mfOpen");
     EXPECT_EQ(after, "txtB");
 }
 
@@ -98,7 +98,7 @@ TEST_F(WindowTrap, TheOuterSizeReadsBackAsSetOnTheRealFrame) {
 
 TEST_F(WindowTrap, ADialogIsCentredOnItsOwnersRealFrame) {
     StartMain();
-    OpenDialogFrom("mfOne");
+    OpenDialogFrom("mfOpen");
     user().WhenModalActive([&](forms::Form& shown) {
         const QRect owner = WindowOf(mainWindow())->frameGeometry();
         const QRect frame = WindowOf(shown)->frameGeometry();
@@ -106,7 +106,7 @@ TEST_F(WindowTrap, ADialogIsCentredOnItsOwnersRealFrame) {
         EXPECT_LE(std::abs(frame.center().y() - owner.center().y()), 1);
         user().Click(shown, "cmdClose");
     });
-    user().ChooseMenu(mainWindow(), "mfOne");
+    user().ChooseMenu(mainWindow(), "mfOpen");
 }
 
 }  // namespace

@@ -80,16 +80,16 @@ TEST_F(SequenceTest, ControlsStandWhereTheTableSaysInPixelsOfTheWindowsDpi) {
     ASSERT_EQ(form.dpi(), 96) << "Xvfb runs at 96 dpi: 15 twips a pixel";
     RECT client;
     GetClientRect(form.hwnd(), &client);
-    EXPECT_EQ(client.right, 5400 / 15);
-    EXPECT_EQ(client.bottom, 2400 / 15);
+    EXPECT_EQ(client.right, 6360 / 15);
+    EXPECT_EQ(client.bottom, 227) << "3400 twips: 226.7 pixels, rounded";
     const struct {
         const char* name;
         RECT expected;
     } cases[] = {
         {"txtA", {120 / 15, 120 / 15, (120 + 1200) / 15, (120 + 315) / 15}},
-        {"hsA", {1440 / 15, 120 / 15, (1440 + 3795) / 15, 120 / 15 + 22}},
-        // Inside the frame fraO at 120, 1020: the frame's origin plus its own.
-        {"optB", {(120 + 120) / 15, (1020 + 540) / 15, (120 + 120 + 1500) / 15, (1020 + 540 + 240) / 15}},
+        {"hsA", {1440 / 15, 120 / 15, (1440 + 4800) / 15, 120 / 15 + 22}},
+        // Inside the frame fraA at 120, 960: the frame's origin plus its own.
+        {"optB", {(120 + 120) / 15, (960 + 540) / 15, (120 + 120 + 1500) / 15, (960 + 540 + 240) / 15}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,9 +114,9 @@ TEST_F(SequenceTest, ControlsStandWhereTheTableSaysInPixelsOfTheWindowsDpi) {
 
 TEST_F(SequenceTest, LabelsShowAmpersandsAndTextBoxesLeaveTheLimitToTheBackend) {
     StartMain();
-    HWND label = Hwnd(Control("lblL"));
+    HWND label = Hwnd(Control("lblA"));
     EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX);
-    EXPECT_EQ(Control("lblL").text(), u"https://example.org/&a");
+    EXPECT_EQ(Control("lblA").text(), u"https://example.org/&a");
     // An assigned text longer than the limit stays whole (N4): no EM_LIMITTEXT.
     Control("txtB").setText(u"abcdefg");
     EXPECT_EQ(Control("txtB").text(), u"abcdefg");
@@ -146,30 +146,30 @@ TEST_F(SequenceTest, ArrowKeysOnAnOptionSelectTheNextOfItsFrame) {
                        {"optA.LostFocus focus=optB"},
                        {"optB WM_SETFOCUS"},
                        {"optB.GotFocus focus=optB"},
-                       {"frmSeq WM_COMMAND BN_CLICKED optB"},
+                       {"frmTest WM_COMMAND BN_CLICKED optB"},
                        {"optB.Click"},
                    },
                    "Down on optA");
-    // Only the selected option is a tab stop: Shift+Tab from cmdGo... and Tab
-    // from optB leaves the frame.
+    // Only the selected option is a tab stop: Tab from optB leaves the
+    // frame, and Shift+Tab back from optB passes optA over.
     driver_->Press(Key::Tab);
-    EXPECT_EQ(driver_->FocusedName(), "picP");
+    EXPECT_EQ(driver_->FocusedName(), "optC");
     driver_->Press(Key::ShiftTab);
     EXPECT_EQ(driver_->FocusedName(), "optB");
     driver_->Press(Key::ShiftTab);
-    EXPECT_EQ(driver_->FocusedName(), "cmdGo") << "optA, not selected, is passed over";
+    EXPECT_EQ(driver_->FocusedName(), "chkA") << "optA, not selected, is passed over";
 }
 
 TEST_F(SequenceTest, ASharedAccessKeyMovesToTheNextEntryWithItAndEnterChooses) {
     StartMain();
-    // Alt+F opens ﾌｧｲﾙ with its first entry, 実行(&G), selected; G is also
-    // the key of 実行２(&G). Each press goes on to the next entry with the key.
+    // Alt+F opens &File with its first entry, &Open, selected; O is also
+    // the key of &Outline. Each press goes on to the next entry with the key.
     for (int presses : {1, 2, 3}) {
         SCOPED_TRACE(presses);
         std::vector<WPARAM> keys;
-        for (int i = 0; i < presses; ++i) keys.push_back('G');
+        for (int i = 0; i < presses; ++i) keys.push_back('O');
         driver_->MenuByKeys(Main(), 'f', keys);
-        const std::string chosen = presses == 2 ? "mGo.Click focus=txtA" : "mGo2.Click focus=txtA";
+        const std::string chosen = presses == 2 ? "mfOpen.Click focus=txtA" : "mfOutline.Click focus=txtA";
         auto log = Take();
         std::string all;
         for (const auto& e : log) all += "\n  " + e;

@@ -2,7 +2,7 @@
 // a comparison with a static expected sequence, after the pattern of Wine's
 // user32 message tests (ok_sequence). Entries are short readable strings:
 //   "txtA WM_SETFOCUS"               a message sent to a control
-//   "frmSeq WM_COMMAND EN_CHANGE txtA"  a notification arriving at the form
+//   "frmTest WM_COMMAND EN_CHANGE txtA" a notification arriving at the form
 //   "txtA.Change=abc sel=3"          a forms notification, as the rules see it
 #pragma once
 

@@ -18,13 +18,13 @@ using forms::Key;
 // untouched (N7).
 std::vector<Expected> AfterMenuLoop(std::initializer_list<Expected> rest) {
     std::vector<Expected> all{
-        {"frmSeq WM_ENTERMENULOOP"},
-        {"frmSeq WM_INITMENU"},
-        {"frmSeq WM_INITMENUPOPUP", kMany},
-        {"frmSeq WM_KEYDOWN*", kMany},
-        {"frmSeq WM_CHAR*", kMany},
-        {"frmSeq WM_EXITMENULOOP"},
-        {"frmSeq WM_COMMAND menu"},
+        {"frmTest WM_ENTERMENULOOP"},
+        {"frmTest WM_INITMENU"},
+        {"frmTest WM_INITMENUPOPUP", kMany},
+        {"frmTest WM_KEYDOWN*", kMany},
+        {"frmTest WM_CHAR*", kMany},
+        {"frmTest WM_EXITMENULOOP"},
+        {"frmTest WM_COMMAND menu"},
     };
     all.insert(all.end(), rest);
     return all;
@@ -38,7 +38,7 @@ TEST_F(SequenceTest, AssignmentRunsChangeInsideTheCallWithTheCaretAtTheEnd) {
     ExpectSequence(Take(),
                    {
                        {"txtA WM_SETTEXT"},
-                       {"frmSeq WM_COMMAND EN_CHANGE txtA"},
+                       {"frmTest WM_COMMAND EN_CHANGE txtA"},
                        {"txtA.Change=abc sel=3"},
                    },
                    "first assignment");
@@ -64,10 +64,10 @@ TEST_F(SequenceTest, NestedAssignmentFromChangeRunsToItsEndFirst) {
     ExpectSequence(Take(),
                    {
                        {"txtA WM_SETTEXT"},
-                       {"frmSeq WM_COMMAND EN_CHANGE txtA"},
+                       {"frmTest WM_COMMAND EN_CHANGE txtA"},
                        {"txtA.Change=x sel=1"},
                        {"txtB WM_SETTEXT"},
-                       {"frmSeq WM_COMMAND EN_CHANGE txtB"},
+                       {"frmTest WM_COMMAND EN_CHANGE txtB"},
                        {"txtB.Change=y sel=1"},
                    },
                    "nested");
@@ -81,7 +81,7 @@ TEST_F(SequenceTest, TypedKeyRaisesChangeOnceAfterTheControlHasEdited) {
     ExpectSequence(Take(),
                    {
                        {"txtA WM_CHAR 37"},
-                       {"frmSeq WM_COMMAND EN_CHANGE txtA"},
+                       {"frmTest WM_COMMAND EN_CHANGE txtA"},
                        {"txtA.Change=7 sel=1"},
                    },
                    "typed 7");
@@ -97,9 +97,9 @@ TEST_F(SequenceTest, KeyBeyondTheLimitIsPutBackWithoutChange) {
     ExpectSequence(Take(),
                    {
                        {"txtB WM_CHAR 5a"},
-                       {"frmSeq WM_COMMAND EN_CHANGE txtB"},  // EDIT inserted it: no limit is set on the control
+                       {"frmTest WM_COMMAND EN_CHANGE txtB"},  // EDIT inserted it: no limit is set on the control
                        {"txtB WM_SETTEXT"},                   // put back
-                       {"frmSeq WM_COMMAND EN_CHANGE txtB"},
+                       {"frmTest WM_COMMAND EN_CHANGE txtB"},
                    },
                    "refused key");
     EXPECT_EQ(Control("txtB").text(), u"abc");
@@ -117,7 +117,7 @@ TEST_F(SequenceTest, PasteGoesThroughWmPasteAndKeepsWhatFits) {
                    {
                        {"txtB WM_CHAR 16"},  // Ctrl+V, translated
                        {"txtB WM_PASTE"},
-                       {"frmSeq WM_COMMAND EN_CHANGE txtB"},
+                       {"frmTest WM_COMMAND EN_CHANGE txtB"},
                        {"txtB.Change=ab1 sel=3"},
                    },
                    "paste");
@@ -134,9 +134,9 @@ TEST_F(SequenceTest, ArrowClickTakesTheFocusThenMovesByOne) {
                        {"txtA.LostFocus focus=hsA"},
                        {"hsA WM_SETFOCUS"},
                        {"hsA.GotFocus focus=hsA"},
-                       {"frmSeq WM_HSCROLL SB_LINERIGHT hsA"},
+                       {"frmTest WM_HSCROLL SB_LINERIGHT hsA"},
                        {"hsA.Change=1"},
-                       {"frmSeq WM_HSCROLL SB_ENDSCROLL hsA"},
+                       {"frmTest WM_HSCROLL SB_ENDSCROLL hsA"},
                    },
                    "arrow click");
 }
@@ -150,9 +150,9 @@ TEST_F(SequenceTest, TrackClickMovesByTheLargeChange) {
                        {"txtA.LostFocus focus=hsA"},
                        {"hsA WM_SETFOCUS"},
                        {"hsA.GotFocus focus=hsA"},
-                       {"frmSeq WM_HSCROLL SB_PAGERIGHT hsA"},
+                       {"frmTest WM_HSCROLL SB_PAGERIGHT hsA"},
                        {"hsA.Change=32"},
-                       {"frmSeq WM_HSCROLL SB_ENDSCROLL hsA"},
+                       {"frmTest WM_HSCROLL SB_ENDSCROLL hsA"},
                    },
                    "track click");
 }
@@ -164,10 +164,10 @@ TEST_F(SequenceTest, ThumbDragChangesOnceAtTheRelease) {
     driver_->DragSliderThumb(Main(), "hsA", 100);
     ExpectSequence(Take(),
                    {
-                       {"frmSeq WM_HSCROLL SB_THUMBTRACK hsA", kMany},
-                       {"frmSeq WM_HSCROLL SB_THUMBPOSITION hsA"},
+                       {"frmTest WM_HSCROLL SB_THUMBTRACK hsA", kMany},
+                       {"frmTest WM_HSCROLL SB_THUMBPOSITION hsA"},
                        {"hsA.Change=100"},
-                       {"frmSeq WM_HSCROLL SB_ENDSCROLL hsA"},
+                       {"frmTest WM_HSCROLL SB_ENDSCROLL hsA"},
                    },
                    "drag");
 }
@@ -180,17 +180,17 @@ TEST_F(SequenceTest, MovesAtTheEndsOfTheRangeRaiseNothing) {
     driver_->ClickSliderArrow(Main(), "hsA", +1);
     ExpectSequence(Take(),
                    {
-                       {"frmSeq WM_HSCROLL SB_LINERIGHT hsA"},  // Win32 reports the move all the same
-                       {"frmSeq WM_HSCROLL SB_ENDSCROLL hsA"},
+                       {"frmTest WM_HSCROLL SB_LINERIGHT hsA"},  // Win32 reports the move all the same
+                       {"frmTest WM_HSCROLL SB_ENDSCROLL hsA"},
                    },
                    "at the end");
     // A drag that ends where it began.
     driver_->DragSliderThumb(Main(), "hsA", 255);
     ExpectSequence(Take(),
                    {
-                       {"frmSeq WM_HSCROLL SB_THUMBTRACK hsA", kMany},
-                       {"frmSeq WM_HSCROLL SB_THUMBPOSITION hsA"},
-                       {"frmSeq WM_HSCROLL SB_ENDSCROLL hsA"},
+                       {"frmTest WM_HSCROLL SB_THUMBTRACK hsA", kMany},
+                       {"frmTest WM_HSCROLL SB_THUMBPOSITION hsA"},
+                       {"frmTest WM_HSCROLL SB_ENDSCROLL hsA"},
                    },
                    "drag in place");
 }
@@ -213,22 +213,22 @@ TEST_F(SequenceTest, TabMovesTheFocusLostBeforeGotWithTheNewControlFocused) {
 
 TEST_F(SequenceTest, EnterPressesTheFocusedButtonAndEscOnlyTheCancelButton) {
     StartMain();
-    driver_->Click(Main(), "cmdGo");
+    driver_->Click(Main(), "cmdA");
     Take();
     driver_->Press(Key::Enter);
-    driver_->Press(Key::Escape);  // frmSeq has no cancel button
+    driver_->Press(Key::Escape);  // frmTest has no cancel button
     ExpectSequence(Take(),
                    {
-                       {"cmdGo WM_KEYDOWN VK_RETURN"},
-                       {"frmSeq WM_COMMAND BN_CLICKED cmdGo"},
-                       {"cmdGo.Click"},
-                       {"cmdGo WM_KEYDOWN VK_ESCAPE"},
-                       {"cmdGo WM_CHAR 1b"},
+                       {"cmdA WM_KEYDOWN VK_RETURN"},
+                       {"frmTest WM_COMMAND BN_CLICKED cmdA"},
+                       {"cmdA.Click"},
+                       {"cmdA WM_KEYDOWN VK_ESCAPE"},
+                       {"cmdA WM_CHAR 1b"},
                    },
                    "Enter and Esc");
 
     dialog_->then["cmdClose.Click"] = [this] { toolkit_->CloseForm(dialog_->live()); };
-    main_->then["mDlg.Click"] = [this] { toolkit_->ShowModal(*dialog_); };
+    main_->then["mfOpen.Click"] = [this] { toolkit_->ShowModal(*dialog_); };
     driver_->WhenModalActive([this](forms::Form&) {
         driver_->Press(Key::Enter);
         EXPECT_EQ(driver_->ActiveFormName(), "frmDlg") << "Enter closed the dialog";
@@ -244,24 +244,24 @@ TEST_F(SequenceTest, EnterPressesTheFocusedButtonAndEscOnlyTheCancelButton) {
                        },
                        "Esc presses the cancel button without moving the focus first");
     });
-    driver_->ChooseMenu(Main(), "mDlg");
-    EXPECT_EQ(driver_->ActiveFormName(), "frmSeq");
+    driver_->ChooseMenu(Main(), "mfOpen");
+    EXPECT_EQ(driver_->ActiveFormName(), "frmTest");
 }
 
 // --- N7: menus ---------------------------------------------------------------------------
 
 TEST_F(SequenceTest, MenuCommandRunsWithTheFocusWhereItWas) {
     StartMain();
-    driver_->ChooseMenu(Main(), "mGo");
+    driver_->ChooseMenu(Main(), "mfOpen");
     ExpectSequence(Take(),
                    AfterMenuLoop({
-                       {"mGo.Click focus=txtA"},
+                       {"mfOpen.Click focus=txtA"},
                    }),
                    "menu by keyboard");
-    driver_->ChooseMenu(Main(), "mTop");  // an entry on the bar itself
+    driver_->ChooseMenu(Main(), "mFind");  // an entry on the bar itself
     ExpectSequence(Take(),
                    AfterMenuLoop({
-                       {"mTop.Click focus=txtA"},
+                       {"mFind.Click focus=txtA"},
                    }),
                    "command on the bar");
 }
@@ -271,23 +271,23 @@ TEST_F(SequenceTest, MenuCommandRunsWithTheFocusWhereItWas) {
 TEST_F(SequenceTest, MessageBoxTakesTheFocusAndGivesItBack) {
     StartMain();
     Answer answer = Answer::Ok;
-    main_->then["mAsk.Click"] = [&] {
+    main_->then["mfPlain.Click"] = [&] {
         answer = toolkit_->ShowMessage(u"よろしいですか？", forms::MessageKind::Question);
         log_.Add("answer " + std::to_string(static_cast<int>(answer)));
     };
     driver_->AnswerNextMessage(Answer::No);
-    driver_->ChooseMenu(Main(), "mAsk");
+    driver_->ChooseMenu(Main(), "mfPlain");
     ExpectSequence(Take(),
                    AfterMenuLoop({
-                       {"mAsk.Click focus=txtA"},
-                       {"frmSeq WM_ENABLE 0"},
+                       {"mfPlain.Click focus=txtA"},
+                       {"frmTest WM_ENABLE 0"},
                        {"box \"PRTintwise\" [はい(&Y)|いいえ(&N)]"},
-                       {"frmSeq WM_ACTIVATE WA_INACTIVE"},
+                       {"frmTest WM_ACTIVATE WA_INACTIVE"},
                        {"txtA WM_KILLFOCUS"},
                        {"txtA.LostFocus focus=-"},
-                       {"frmSeq WM_ENABLE 1"},
-                       {"frmSeq WM_ACTIVATE WA_ACTIVE"},
-                       {"frmSeq.Activate"},
+                       {"frmTest WM_ENABLE 1"},
+                       {"frmTest WM_ACTIVATE WA_ACTIVE"},
+                       {"frmTest.Activate"},
                        {"txtA WM_SETFOCUS"},  // not the window itself, as DefWindowProc would
                        {"txtA.GotFocus focus=txtA"},
                        {"answer 2"},
@@ -303,7 +303,7 @@ TEST_F(SequenceTest, MessageBoxTakesTheFocusAndGivesItBack) {
 TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) {
     StartMain();
     dialog_->then["cmdClose.Click"] = [this] { toolkit_->CloseForm(dialog_->live()); };
-    main_->then["mDlg.Click"] = [this] {
+    main_->then["mfOpen.Click"] = [this] {
         toolkit_->ShowModal(*dialog_);
         log_.Add("ShowModal returned");
     };
@@ -312,16 +312,16 @@ TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) 
         opening = Take();
         driver_->Click(dlg, "cmdClose");
     });
-    driver_->ChooseMenu(Main(), "mDlg");
+    driver_->ChooseMenu(Main(), "mfOpen");
     ExpectSequence(opening,
                    AfterMenuLoop({
-                       {"mDlg.Click focus=txtA"},
+                       {"mfOpen.Click focus=txtA"},
                        {"frmDlg.Attach"},
                        {"frmDlg.Load"},
                        {"txtA WM_KILLFOCUS"},
                        {"txtA.LostFocus focus=-"},
-                       {"frmSeq WM_ENABLE 0"},
-                       {"frmSeq WM_ACTIVATE WA_INACTIVE"},
+                       {"frmTest WM_ENABLE 0"},
+                       {"frmTest WM_ACTIVATE WA_INACTIVE"},
                        {"frmDlg WM_ACTIVATE WA_ACTIVE"},
                        {"frmDlg.Activate"},
                        {"txtD WM_SETFOCUS"},
@@ -339,10 +339,10 @@ TEST_F(SequenceTest, ModalFormDisablesItsOwnerAndGivesTheFocusBackBeforeItGoes) 
                        {"frmDlg.Unload"},
                        {"cmdClose WM_KILLFOCUS"},
                        {"cmdClose.LostFocus focus=-"},
-                       {"frmSeq WM_ENABLE 1"},  // before the dialog goes, or nothing is active after it
+                       {"frmTest WM_ENABLE 1"},  // before the dialog goes, or nothing is active after it
                        {"frmDlg WM_ACTIVATE WA_INACTIVE"},
-                       {"frmSeq WM_ACTIVATE WA_ACTIVE"},
-                       {"frmSeq.Activate"},
+                       {"frmTest WM_ACTIVATE WA_ACTIVE"},
+                       {"frmTest.Activate"},
                        {"txtA WM_SETFOCUS"},
                        {"txtA.GotFocus focus=txtA"},
                        {"frmDlg WM_DESTROY"},
@@ -363,8 +363,8 @@ TEST_F(SequenceTest, SetTopMostIsOneSetWindowPosWithFlags43) {
     EXPECT_EQ(toolkit_->SetTopMost(Main(), 2), 0);
     ExpectSequence(Take(),
                    {
-                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=43"},
-                       {"frmSeq WM_WINDOWPOSCHANGING NOTOPMOST flags=43"},
+                       {"frmTest WM_WINDOWPOSCHANGING TOPMOST flags=43"},
+                       {"frmTest WM_WINDOWPOSCHANGING NOTOPMOST flags=43"},
                    },
                    "SetTopMost 1, 0, 2");
 }
@@ -376,41 +376,41 @@ TEST_F(SequenceTest, SetTopMostOnAnOwnerBlockedByItsDialogLeavesTheDialogActive)
         log_.Add(std::string("active ") + driver_->ActiveFormName());
         toolkit_->CloseForm(dialog_->live());
     };
-    main_->then["mDlg.Click"] = [this] { toolkit_->ShowModal(*dialog_); };
+    main_->then["mfOpen.Click"] = [this] { toolkit_->ShowModal(*dialog_); };
     driver_->WhenModalActive([&](forms::Form& dlg) {
         driver_->Click(dlg, "cmdClose");
     });
-    driver_->ChooseMenu(Main(), "mDlg");
+    driver_->ChooseMenu(Main(), "mfOpen");
     std::vector<std::string> all = Take();
     std::vector<std::string> tail(std::find(all.begin(), all.end(), "cmdClose.Click"), all.end());
     ExpectSequence(tail,
                    {
                        {"cmdClose.Click"},
-                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=43"},
+                       {"frmTest WM_WINDOWPOSCHANGING TOPMOST flags=43"},
                        // No SWP_NOACTIVATE: the disabled owner is activated for a
                        // moment, and gives the activation back at once, silently.
                        {"frmDlg WM_ACTIVATE WA_INACTIVE"},
-                       {"frmSeq WM_ACTIVATE WA_ACTIVE"},
+                       {"frmTest WM_ACTIVATE WA_ACTIVE"},
                        {"cmdClose WM_KILLFOCUS"},
-                       {"frmSeq WM_SETFOCUS", kWine},  // Wine focuses a window activated without a focus child
-                       {"frmSeq WM_ACTIVATE WA_INACTIVE"},
+                       {"frmTest WM_SETFOCUS", kWine},  // Wine focuses a window activated without a focus child
+                       {"frmTest WM_ACTIVATE WA_INACTIVE"},
                        {"frmDlg WM_ACTIVATE WA_ACTIVE"},
-                       {"frmSeq WM_KILLFOCUS", kWine},
+                       {"frmTest WM_KILLFOCUS", kWine},
                        {"cmdClose WM_SETFOCUS"},
                        {"active frmDlg"},
                        {"frmDlg.Unload"},
                        {"cmdClose WM_KILLFOCUS"},
                        {"cmdClose.LostFocus focus=-"},
-                       {"frmSeq WM_ENABLE 1"},
+                       {"frmTest WM_ENABLE 1"},
                        {"frmDlg WM_ACTIVATE WA_INACTIVE"},
-                       {"frmSeq WM_ACTIVATE WA_ACTIVE"},
-                       {"frmSeq.Activate"},
+                       {"frmTest WM_ACTIVATE WA_ACTIVE"},
+                       {"frmTest.Activate"},
                        {"txtA WM_SETFOCUS"},
                        {"txtA.GotFocus focus=txtA"},
                        {"frmDlg WM_DESTROY"},
                        // Wine put the owner below its topmost popup, not into the
                        // band: done again once the popup has gone.
-                       {"frmSeq WM_WINDOWPOSCHANGING TOPMOST flags=13", kWine},
+                       {"frmTest WM_WINDOWPOSCHANGING TOPMOST flags=13", kWine},
                        {"frmDlg.Detach"},
                    },
                    "SetTopMost from the dialog");
@@ -428,7 +428,7 @@ TEST_F(SequenceTest, OptionClickSelectsItInItsFrameAndRaisesClick) {
                        {"txtA.LostFocus focus=optB"},
                        {"optB WM_SETFOCUS"},
                        {"optB.GotFocus focus=optB"},
-                       {"frmSeq WM_COMMAND BN_CLICKED optB"},
+                       {"frmTest WM_COMMAND BN_CLICKED optB"},
                        {"optB.Click"},
                    },
                    "option click");
@@ -437,9 +437,9 @@ TEST_F(SequenceTest, OptionClickSelectsItInItsFrameAndRaisesClick) {
 }
 
 TEST_F(SequenceTest, PictureBoxTakesTheFocusOnClickAndLinkLabelReportsClick) {
-    StartMain();
+    StartMain(kPictureSpec);
     driver_->Click(Main(), "picP");
-    driver_->Click(Main(), "lblL");
+    driver_->Click(Main(), "lblA");
     ExpectSequence(Take(),
                    {
                        {"txtA WM_KILLFOCUS"},
@@ -447,8 +447,8 @@ TEST_F(SequenceTest, PictureBoxTakesTheFocusOnClickAndLinkLabelReportsClick) {
                        {"picP WM_SETFOCUS"},
                        {"picP.GotFocus focus=picP"},
                        {"picP.Click"},
-                       {"frmSeq WM_COMMAND BN_CLICKED lblL"},  // STN_CLICKED; the label takes no focus
-                       {"lblL.Click"},
+                       {"frmPicture WM_COMMAND BN_CLICKED lblA"},  // STN_CLICKED; the label takes no focus
+                       {"lblA.Click"},
                    },
                    "picture and link");
 }

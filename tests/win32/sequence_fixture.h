@@ -1,5 +1,5 @@
-// The windows of the message-sequence tests, and a fixture that starts one
-// of them on the Win32 backend with its driver and a message log.
+// The message-sequence tests' fixture: one of the test windows started on
+// the Win32 backend, with its driver and a message log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,16 +13,14 @@
 #include "platform/win32/driver/win32_driver.h"
 #include "tests/win32/message_log.h"
 #include "tests/os/temp_folder.h"
+#include "tests/platform/test_forms.h"
 
 namespace prt::win32::test {
 
-// frmSeq: txtA (tab 0), txtB (tab 1, max 3), hsA (tab 2, 0..255, 1/32),
-// cmdGo (tab 3), optA/optB in fraO (tabs 4/5, optA selected), picP (tab 6),
-// lblL (a link label); menus mFile > mGo, mDlg, mAsk, mGo2 (sharing mGo's
-// access key G), and mTop on the bar.
-extern const forms::FormSpec kSeqSpec;
-// frmDlg: txtD (tab 0), cmdClose (tab 1, the cancel button).
-extern const forms::FormSpec kDlgSpec;
+// The windows of the cases: frmTest, frmDlg and frmPicture (test_forms.h).
+using forms::test_forms::kDialogSpec;
+using forms::test_forms::kPictureSpec;
+using forms::test_forms::kTestSpec;
 
 // A window whose notifications go into the log as "<name>.<Event>".
 class LoggingForm : public forms::FormClass {
@@ -52,7 +50,9 @@ protected:
     SequenceTest();
     ~SequenceTest() override;
 
-    void StartMain();
+    // Starts `layout` (frmTest unless told) as the start-up window, with the
+    // focus on its first control, and empties the log.
+    void StartMain(const forms::FormSpec& layout = kTestSpec);
     forms::Form& Main() { return main_->live(); }
     forms::Control& Control(std::string_view name) { return Main().control(name); }
     std::vector<std::string> Take() { return log_.Take(); }

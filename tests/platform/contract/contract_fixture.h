@@ -14,23 +14,15 @@
 #include "core/colour.h"
 #include "platform/driver.h"
 #include "tests/platform/contract/recording_form.h"
+#include "tests/platform/test_forms.h"
 #include "tests/os/temp_folder.h"
 
 namespace prt::forms::contract {
 
-// The start-up window: every kind of control, a frame holding two of the
-// three option buttons, a disabled button, a three-character box and an
-// eight-byte code-page-932 box, and a menu.
-//   tab order: txtA 0, txtB 1, hsA 2, chkA 3, optA 4, optB 5, optC 6, cmdA 7,
-//              cmdOff 8 (disabled), lstA 9, txtName 10
-//   menus: &File (&Open, -, &Plain, &Outline), then the command &Find
-extern const FormSpec kTestSpec;
-// The modal dialog: txtD (designed text "designed"), chkD, cmdClose (the
-// cancel button; its Click closes the dialog).
-extern const FormSpec kDialogSpec;
-// A start-up window whose first tab index belongs to a disabled button and
-// whose table lists its text boxes out of tab order: txtLate 5, txtEarly 2.
-extern const FormSpec kFirstSpec;
+// The windows of the cases: frmTest, frmDlg and frmFirst (test_forms.h).
+using test_forms::kDialogSpec;
+using test_forms::kFirstSpec;
+using test_forms::kTestSpec;
 
 std::string Utf8(const std::filesystem::path& path);
 

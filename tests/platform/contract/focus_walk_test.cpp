@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,38 +18,10 @@
 namespace prt::forms::contract {
 namespace {
 
-// Laid out so that a real toolkit's clicks land on every control.
-constexpr ControlSpec kMainControls[] = {
-    {.kind = Kind::TextBox, .name = "txtA", .left = 120, .top = 120, .width = 1200, .height = 315, .tabIndex = 0},
-    {.kind = Kind::TextBox, .name = "txtB", .left = 120, .top = 540, .width = 1200, .height = 315, .tabIndex = 1,
-     .maxLength = 3},
-    {.kind = Kind::Slider, .name = "hsA", .left = 120, .top = 960, .width = 2000, .height = 255, .tabIndex = 2,
-     .tag = "1", .max = 255, .largeChange = 32},
-    {.kind = Kind::CheckBox, .name = "chkA", .caption = u"check", .left = 120, .top = 1380, .width = 1200,
-     .height = 315, .tabIndex = 3},
-    {.kind = Kind::Option, .name = "optA", .caption = u"one", .left = 120, .top = 1800, .width = 1200,
-     .height = 315, .tabIndex = 4, .value = 1},
-    {.kind = Kind::Option, .name = "optB", .caption = u"two", .left = 120, .top = 2220, .width = 1200,
-     .height = 315, .tabIndex = 5},
-    {.kind = Kind::Button, .name = "cmdToggle", .caption = u"toggle", .left = 2400, .top = 120, .width = 1200,
-     .height = 375, .tabIndex = 6},
-    {.kind = Kind::Label, .name = "lblA", .caption = u"label", .left = 2400, .top = 600, .width = 1200,
-     .height = 315},
-};
-constexpr MenuSpec kMainMenus[] = {{.name = "mFile", .caption = u"&File"},
-                                   {.name = "mDialog", .caption = u"&Dialog", .parent = "mFile"},
-                                   {.name = "mMessage", .caption = u"&Message", .parent = "mFile"}};
-const FormSpec kMain{.name = "frmMain", .caption = u"main", .clientWidth = 4000, .clientHeight = 3000,
-                     .centreOnOwner = false, .controls = kMainControls, .menus = kMainMenus};
-constexpr ControlSpec kDialogControls[] = {
-    {.kind = Kind::TextBox, .name = "txtD", .left = 120, .top = 120, .width = 1200, .height = 315, .tabIndex = 0},
-    {.kind = Kind::Button, .name = "cmdMessage", .caption = u"message", .left = 120, .top = 540, .width = 1200,
-     .height = 375, .tabIndex = 1},
-    {.kind = Kind::Button, .name = "cmdClose", .caption = u"close", .left = 1500, .top = 540, .width = 1200,
-     .height = 375, .tabIndex = 2, .cancel = true},
-};
-const FormSpec kDialog{.name = "frmDlg", .caption = u"dialog", .clientWidth = 3000, .clientHeight = 1000,
-                       .controls = kDialogControls};
+// The controls the walk acts on; the first six are the ones cmdA enables
+// and disables in turn.
+constexpr std::string_view kWalkedMain[] = {"txtA", "txtB", "hsA", "chkA", "optA", "optB", "cmdA", "lblA"};
+constexpr std::string_view kWalkedDialog[] = {"txtD", "cmdMessage", "cmdClose"};
 
 // Follows who holds the focus from the notifications alone.
 struct Holder {
@@ -94,7 +67,7 @@ TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
     int dialogs = 0;
     int toggles = 0;
     Form* dialogLive = nullptr;  // while the dialog is open
-    Window dialog(kDialog, [&](Form& live) {
+    Window dialog(kDialogSpec, [&](Form& live) {
         ++dialogs;
         dialogLive = &live;
         holder.Wire(live);
@@ -105,16 +78,16 @@ TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
             backend->toolkit().ShowMessage(u"dialog", MessageKind::Information);
         };
     });
-    Window main(kMain, [&](Form& live) {
+    Window main(kTestSpec, [&](Form& live) {
         holder.Wire(live);
-        live.control("cmdToggle").onClick = [&, form = &live] {
+        live.control("cmdA").onClick = [&, form = &live] {
             // Disabling the focused button passes the focus on (N5).
-            Control& target = form->control(kMainControls[pick(6)].name);
+            Control& target = form->control(kWalkedMain[pick(6)]);
             target.setEnabled(!target.enabled());
             ++toggles;
         };
-        live.onMenu("mDialog", [&] { backend->toolkit().ShowModal(dialog); });
-        live.onMenu("mMessage", [&] {
+        live.onMenu("mfOpen", [&] { backend->toolkit().ShowModal(dialog); });
+        live.onMenu("mfPlain", [&] {
             backend->driver().AnswerNextMessage(Answer::Yes);
             backend->toolkit().ShowMessage(u"main", MessageKind::Question);
         });
@@ -130,16 +103,16 @@ TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
         EXPECT_EQ(toolkit.FocusedControl(*active), holder.control) << "step " << step;
         ASSERT_TRUE(holder.faults.empty()) << "step " << step << ": " << holder.faults.front();
     };
-    auto act = [&](Form& form, const FormSpec& layout) {
-        const ControlSpec& control = layout.controls[static_cast<std::size_t>(pick(static_cast<int>(layout.controls.size())))];
+    auto act = [&](Form& form, std::span<const std::string_view> walked) {
+        const std::string_view name = walked[static_cast<std::size_t>(pick(static_cast<int>(walked.size())))];
         switch (pick(7)) {
             case 0: user.Press(Key::Tab); break;
             case 1: user.Press(Key::ShiftTab); break;
-            case 2: user.Click(form, control.name); break;
+            case 2: user.Click(form, name); break;
             case 3: user.Type(u"7"); break;
             case 4: user.Press(Key::Backspace); break;
             case 5:
-                if (control.kind == Kind::Slider) user.ClickSliderTrack(form, control.name, pick(2) ? 1 : -1);
+                if (form.control(name).kind() == Kind::Slider) user.ClickSliderTrack(form, name, pick(2) ? 1 : -1);
                 break;
             default: user.Press(Key::Escape); break;
         }
@@ -152,18 +125,18 @@ TEST(FocusWalkTest, FocusBookkeepingHoldsThroughALongWalk) {
             user.WhenModalActive([&](Form& shown) {
                 for (int inner = 0; inner < 8 && dialogLive; ++inner) {
                     if (pick(4) == 0) user.Click(shown, "cmdMessage");
-                    else act(shown, kDialog);
+                    else act(shown, kWalkedDialog);
                     if (dialogLive) check(step);
                 }
                 if (dialogLive) user.Click(shown, "cmdClose");
             });
-            user.ChooseMenu(form, "mDialog");
+            user.ChooseMenu(form, "mfOpen");
         } else if (choice == 1) {
-            user.ChooseMenu(form, "mMessage");
+            user.ChooseMenu(form, "mfPlain");
         } else if (choice == 2) {
-            user.Click(form, "cmdToggle");
+            user.Click(form, "cmdA");
         } else {
-            act(form, kMain);
+            act(form, kWalkedMain);
         }
         check(step);
         if (::testing::Test::HasFailure()) break;  // the first broken step tells it all

@@ -10,6 +10,7 @@
 
 #include "platform/sim/sim_backend.h"
 #include "tests/os/temp_folder.h"
+#include "tests/platform/test_forms.h"
 
 namespace prt::forms::sim {
 namespace {
@@ -19,18 +20,8 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-constexpr ControlSpec kMainControls[] = {
-    {.kind = Kind::TextBox, .name = "txtR", .tabIndex = 0, .maxLength = 3},
-    {.kind = Kind::CheckBox, .name = "chkA", .tabIndex = 1},
-    {.kind = Kind::ListBox, .name = "lstL", .tabIndex = 2},
-};
-constexpr MenuSpec kMainMenus[] = {{.name = "mFile", .caption = u"&File"},
-                                   {.name = "mce", .caption = u"E&xit", .parent = "mFile"}};
-const FormSpec kMain{.name = "frmMain", .caption = u"main", .left = 2130, .top = 1560, .clientWidth = 5370, .clientHeight = 3630,
-                     .border = Border::FixedSingle, .centreOnOwner = false, .controls = kMainControls,
-                     .menus = kMainMenus};
-constexpr ControlSpec kDialogControls[] = {{.kind = Kind::Button, .name = "cmdOk", .tabIndex = 0}};
-const FormSpec kDialog{.name = "frmDlg", .caption = u"dialog", .clientWidth = 5520, .clientHeight = 1155, .controls = kDialogControls};
+using test_forms::kDialogSpec;
+using test_forms::kTestSpec;
 
 class Window : public FormClass {
 public:
@@ -72,23 +63,24 @@ protected:
     // The windows outlive the backend, which detaches a running main window
     // when it goes.
     std::vector<std::string> errors;
-    Window main{kMain};
-    Window dialog{kDialog};
+    Window main{kTestSpec};
+    Window dialog{kDialogSpec};
     prt::testing::TempFolder temp_;  // the program folder, gone after the backend
     std::unique_ptr<SimBackend> backend_;
 };
 
 TEST_F(SimToolkitTest, OuterSizeIsClientPlusAFixedFrame) {
     Form& form = StartMain();
-    // Start-up sets 5460 x 4365: exactly the designed client area in the frame.
-    EXPECT_DOUBLE_EQ(form.width(), 5460);
-    EXPECT_DOUBLE_EQ(form.height(), 4365);
-    EXPECT_DOUBLE_EQ(form.left(), 2130);
+    // Start-up sets 6450 x 4135: exactly the designed client area (6360 x
+    // 3400) in the frame, with its menu bar.
+    EXPECT_DOUBLE_EQ(form.width(), 6450);
+    EXPECT_DOUBLE_EQ(form.height(), 4135);
+    EXPECT_DOUBLE_EQ(form.left(), 1500);
 
     dialog.onAttach = [&](Form& live) {
         live.onLoad = [&] {
-            EXPECT_DOUBLE_EQ(live.width(), 5520 + 2 * SimForm::kBorder);
-            EXPECT_DOUBLE_EQ(live.height(), 1155 + 2 * SimForm::kBorder + SimForm::kCaption) << "no menu bar";
+            EXPECT_DOUBLE_EQ(live.width(), 3200 + 2 * SimForm::kBorder);
+            EXPECT_DOUBLE_EQ(live.height(), 1000 + 2 * SimForm::kBorder + SimForm::kCaption) << "no menu bar";
         };
     };
     driver().WhenModalActive([&](Form& live) { toolkit().CloseForm(live); });
@@ -108,7 +100,7 @@ TEST_F(SimToolkitTest, UnscriptedOrUnfittingAnswersAreErrorsAnsweredWithTheDefau
     EXPECT_THAT(errors[0], HasSubstr("unscripted question message box"));
     EXPECT_THAT(errors[2], HasSubstr("does not fit"));
     EXPECT_THAT(driver().Messages(), SizeIs(4)) << "every box is recorded all the same";
-    EXPECT_EQ(driver().FocusedName(), "txtR") << "the window is active again";
+    EXPECT_EQ(driver().FocusedName(), "txtA") << "the window is active again";
 }
 
 TEST_F(SimToolkitTest, ADialogWithoutScriptOrLeftOpenIsReportedAndClosed) {
@@ -123,23 +115,23 @@ TEST_F(SimToolkitTest, ADialogWithoutScriptOrLeftOpenIsReportedAndClosed) {
     toolkit().ShowModal(dialog);
     ASSERT_THAT(errors, SizeIs(2));
     EXPECT_THAT(errors[1], HasSubstr("left it open"));
-    EXPECT_EQ(driver().ActiveFormName(), "frmMain");
-    EXPECT_EQ(driver().FocusedName(), "txtR");
+    EXPECT_EQ(driver().ActiveFormName(), "frmTest");
+    EXPECT_EQ(driver().FocusedName(), "txtA");
 }
 
 TEST_F(SimToolkitTest, ActionsAUserCouldNotTakeAreReportedAndDoNothing) {
     Form& form = StartMain();
     driver().WhenModalActive([&](Form& live) {
         driver().Click(form, "chkA");  // the owner is blocked
-        driver().ChooseMenu(form, "mce");
+        driver().ChooseMenu(form, "mfPlain");
         driver().Click(live, "cmdNone");
-        driver().ChooseMenu(live, "mce");  // the dialog has no menu
+        driver().ChooseMenu(live, "mfPlain");  // the dialog has no menu
         toolkit().CloseForm(live);
     });
     toolkit().ShowModal(dialog);
     driver().Type(u"\t");
-    driver().ClickSliderArrow(form, "txtR", 1);
-    driver().ClickListLine(form, "lstL", 0);
+    driver().ClickSliderArrow(form, "txtA", 1);
+    driver().ClickListLine(form, "lstA", 0);
     driver().ChooseMenu(form, "mFile");  // a menu title is no misuse
     EXPECT_THAT(errors, SizeIs(7));
     EXPECT_EQ(form.control("chkA").value(), 0);
@@ -149,16 +141,16 @@ TEST_F(SimToolkitTest, ControlMisuseIsReportedAndCorrectedSafely) {
     Form& form = StartMain();
     form.control("chkA").setValue(2);
     EXPECT_EQ(form.control("chkA").value(), 1);
-    form.control("lstL").removeItem(0);
-    form.control("lstL").setListIndex(3);
+    form.control("lstA").removeItem(0);
+    form.control("lstA").setListIndex(3);
     form.control("chkA").setSelStart(1);
     EXPECT_THAT(errors, SizeIs(4));
 }
 
 TEST_F(SimToolkitTest, EndProgramOutsideLoadStopsTheActionAndEndsTheProgram) {
-    main.onAttach = [&](Form& live) { live.onMenu("mce", [&] { toolkit().EndProgram(); }); };
+    main.onAttach = [&](Form& live) { live.onMenu("mfPlain", [&] { toolkit().EndProgram(); }); };
     Form& form = StartMain();
-    driver().ChooseMenu(form, "mce");
+    driver().ChooseMenu(form, "mfPlain");
     EXPECT_TRUE(toolkit().Ended());
     EXPECT_EQ(toolkit().MainForm(), nullptr);
     EXPECT_EQ(main.unloads, 0) << "no Unload runs";
@@ -170,14 +162,14 @@ TEST_F(SimToolkitTest, EndProgramOutsideLoadStopsTheActionAndEndsTheProgram) {
 TEST_F(SimToolkitTest, AClosedWindowLivesUntilTheHandlerThatClosedItReturns) {
     // Under the sanitizers this is a use-after-free if the window went at once.
     main.onAttach = [&](Form& live) {
-        live.onMenu("mce", [&live, this] {
+        live.onMenu("mfPlain", [&live, this] {
             toolkit().CloseForm(live);
-            live.control("txtR").setText(u"after");
-            EXPECT_EQ(live.control("txtR").text(), u"after");
+            live.control("txtA").setText(u"after");
+            EXPECT_EQ(live.control("txtA").text(), u"after");
         });
     };
     Form& form = StartMain();
-    driver().ChooseMenu(form, "mce");
+    driver().ChooseMenu(form, "mfPlain");
     EXPECT_TRUE(toolkit().Ended());
     EXPECT_EQ(main.unloads, 1);
 }

@@ -182,8 +182,9 @@ void QtToolkit::focusChanged(QWidget* old, QWidget* now) {
     // Focus gone with no window of ours active: the user switched to another
     // program. The control keeps the focus, as on Windows, where such a
     // switch raises no LostFocus.
+    using Destination = forms::FocusRuntime::Destination;
     if (!now && !QApplication::activeWindow()) {
-        if (QtControl* left = controlFor(old)) runtime_.FocusLeft(*left, forms::FocusRuntime::Destination::AnotherProgram);
+        if (QtControl* left = controlFor(old)) runtime_.FocusLeft(*left, Destination::AnotherProgram);
         return;
     }
     if (QtControl* next = controlFor(now)) {
@@ -193,13 +194,14 @@ void QtToolkit::focusChanged(QWidget* old, QWidget* now) {
     // Somewhere of ours that is no control (a message box, a bare window).
     // The control the rules saw last may be one the focus left through the
     // menu bar, so it is the runtime's that loses it.
-    if (forms::Control* held = runtime_.Holder()) runtime_.FocusLeft(*held, forms::FocusRuntime::Destination::Program);
+    if (forms::Control* held = runtime_.Holder()) runtime_.FocusLeft(*held, Destination::Program);
 }
 
 void QtToolkit::activationChanged(QtForm& form) {
     if (Ended()) return;
     QWidget* window = form.window();
-    // Qt repeats the event; only a change of this window's state counts.
+    // The event may come again with the state unchanged; only a change
+    // counts.
     const bool active = window->isActiveWindow();
     if (active == form.activeNow) return;
     form.activeNow = active;

@@ -85,7 +85,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <memory>
-#include <vector>
 
 #include "platform/focus_runtime.h"
 #include "platform/forms.h"

@@ -155,7 +155,7 @@ QtForm* QtToolkit::formOfWindow(const QWidget* window) const {
     if (!window) return nullptr;
     if (main_ && main_->window() == window) return main_.get();
     for (forms::Form* modal : runtime_.Modals())
-        if (static_cast<QtForm*>(modal)->window() == window) return static_cast<QtForm*>(modal);
+        if (auto* form = static_cast<QtForm*>(modal); form->window() == window) return form;
     return nullptr;
 }
 

@@ -31,28 +31,22 @@
 //                                 focused command button (qt_buttons.cpp).
 //   N10 activation      SHARED    met by the shared runtime (platform/focus_runtime.cpp),
 //                                 fed by QtToolkit::activationChanged from the top-level's
-//                                 ActivationChange only (Qt sends it to every child too) and
-//                                 by QtToolkit::focusChanged, which passes a switch to
-//                                 another program on as one; REPAIRED in
-//                                 QtToolkit::showAndActivate, which sets the first focus
-//                                 before showing and waits (bounded) for X11's asynchronous
+//                                 ActivationChange only (Qt sends it to every child too);
+//                                 QtToolkit::showAndActivate sets the first focus before
+//                                 showing and waits (bounded) for X11's asynchronous
 //                                 activation, so Activate and GotFocus have run on return.
 //   N11 modality        REPAIRED  QtToolkit::ShowModal: plain windows with application
 //                                 modality and a loop of our own (a QDialog adds Enter/Esc
 //                                 handling and fake focus events); after closing the owner
-//                                 is re-activated explicitly (Qt leaves none) and waited for.
-//                                 The modal stack and the closing window's LostFocus are met
-//                                 by the shared runtime (platform/focus_runtime.cpp), fed by
-//                                 QtToolkit::ShowModal and QtToolkit::finishClose.
+//                                 is re-activated explicitly (Qt leaves none) and waited for;
+//                                 the modal stack and the closing control's LostFocus are
+//                                 the shared runtime's, fed by ShowModal and finishClose.
 //   N12 messages        REPAIRED  Japanese button texts, kept through language changes
-//                                 (qt_message_box.cpp). The focus leaving for a box and the
-//                                 Activate after it are met by the shared runtime
-//                                 (platform/focus_runtime.cpp), fed by
-//                                 QtToolkit::messageBoxActivated.
+//                                 (qt_message_box.cpp); the focus leaving for a box is the
+//                                 shared runtime's, fed by QtToolkit::messageBoxActivated.
 //   N13 closing         REPAIRED  QtToolkit::closeBoxPressed sends the close box through
-//                                 CloseForm; nothing after the start-up form's Unload is met
-//                                 by the shared runtime (platform/focus_runtime.cpp), fed by
-//                                 QtToolkit::finishClose.
+//                                 CloseForm; the shared runtime runs nothing after the
+//                                 start-up form's Unload, fed by QtToolkit::finishClose.
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (qt_accessible.cpp).
 //   N15 session end     REPAIRED  SessionEndSource (signals through a pipe, the session
 //                                 manager's request) calls EndSession on the event loop;

@@ -49,9 +49,9 @@ public:
     int listIndex() const override { return -1; }
     void setListIndex(int) override {}
 
-    // Called by the widgets' signal handlers. Once the
-    // form is being torn down they do nothing: Qt still emits signals from
-    // widget destructors, and no rule may run on a half-destroyed window.
+    // Called by the widgets' signal handlers. Once the form is being torn
+    // down they do nothing: Qt still emits signals from widget destructors,
+    // and no rule may run on a half-destroyed window.
     void notifyClick() { if (live_) raiseClick(); }
     void notifyMouseDown() { if (live_) raiseMouseDown(); }
     void notifyChange() { if (live_) raiseChange(); }

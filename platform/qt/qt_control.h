@@ -1,7 +1,6 @@
 // The common face of every Qt control: a forms::Control over one widget,
 // with defaults for the properties a kind does not have, the colour
-// plumbing, and the notification entry points the toolkit's focus tracking
-// calls.
+// plumbing, and the notification entry points of the widgets' signals.
 #pragma once
 
 #include <QPalette>
@@ -50,16 +49,13 @@ public:
     int listIndex() const override { return -1; }
     void setListIndex(int) override {}
 
-    // Called by the toolkit and by the widgets' signal handlers. Once the
-    // form is being torn down they do nothing: Qt still emits signals from
-    // widget destructors, and no rule may run on a half-destroyed window.
-    void notifyGotFocus() { if (live_) raiseGotFocus(); }
-    void notifyLostFocus() { if (live_) raiseLostFocus(); }
+    // Called by the widgets' signal handlers. Once the form is being torn
+    // down they do nothing: Qt still emits signals from widget destructors,
+    // and no rule may run on a half-destroyed window.
     void notifyClick() { if (live_) raiseClick(); }
     void notifyMouseDown() { if (live_) raiseMouseDown(); }
     void notifyChange() { if (live_) raiseChange(); }
     void retire() { live_ = false; }
-    bool live() const { return live_; }
 
     // Applies the colours set so far; also once the widget exists.
     void applyColours();

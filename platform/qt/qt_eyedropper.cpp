@@ -7,9 +7,9 @@
 namespace prt::qtk {
 
 forms::ScreenPick QtToolkit::PickScreenColour(forms::PickStart start) {
-    if (ended_) return {forms::ScreenPick::Outcome::Cancelled};
+    if (Ended()) return {forms::ScreenPick::Outcome::Cancelled};
     const QString platform = QGuiApplication::platformName();
-    auto stop = [this] { return ended_; };
+    auto stop = [this] { return Ended(); };
     if (platform == QLatin1String("xcb")) return PickOnX11(start, stop);
     // The portal shows the desktop's own picker, which needs no held button.
     if (platform.startsWith(QLatin1String("wayland"))) return PickThroughPortal(stop);

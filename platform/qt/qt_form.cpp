@@ -128,7 +128,12 @@ QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
 }
 
 QtForm::~QtForm() {
-    for (auto& control : controls_) control->retire();
+    // Qt still reports focus moves while the widgets go; none may reach a
+    // control of this window.
+    for (auto& control : controls_) {
+        control->retire();
+        toolkit_.controlGone(*control);
+    }
     delete window_;
     window_ = nullptr;
 }

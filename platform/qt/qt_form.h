@@ -78,8 +78,7 @@ public:
     // Modal bookkeeping, kept by the toolkit.
     bool closed = false;
     bool closing = false;  // its Unload is running
-    bool everActive = false;
-    bool activeNow = false;
+    bool activeNow = false;  // as Qt last said, to pass over its repeats
     QEventLoop* loop = nullptr;
     forms::FormClass* formClass = nullptr;
 

@@ -17,14 +17,14 @@ namespace prt::qtk {
 
 forms::Answer QtToolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
     // N15: once the session is ending nobody is there to answer.
-    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    if (Ended() || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     QtForm* top = topForm();
     QWidget* owner = top && top->visible() ? top->window() : nullptr;
     const forms::Answer answer =
         RunMessageBox(owner, text, kind, [this](QMessageBox& box) { messageBoxActivated(box); }, box_);
     // N12 as N11: the window behind is active again, and its control has
     // the focus back, when the call returns.
-    if (owner && !ended_ && owner->isVisible()) activateAndWait(owner, 1500);
+    if (owner && !Ended() && owner->isVisible()) activateAndWait(owner, 1500);
     return answer;
 }
 
@@ -73,7 +73,7 @@ void QtToolkit::EndProgram() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
     if (files_.Refused()) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
-    ended_ = true;
+    runtime_.ProgramEnded();
     releaseLock();
     throw forms::EndProgramSignal{};
 }

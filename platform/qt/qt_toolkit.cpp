@@ -1,5 +1,6 @@
-// Start-up, the event loop, focus and activation tracking, modal windows
-// and closing. The opening checklist is in qt_toolkit_impl.h.
+// Start-up, the event loop, Qt's focus and activation events reported to
+// the focus runtime, modal windows and closing. The opening checklist is in
+// qt_toolkit_impl.h.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -57,7 +58,6 @@ QtToolkit::~QtToolkit() {
     sessionEnd_.reset();
     QObject::disconnect(qApp, nullptr, &anchor_, nullptr);
     hooks_ = nullptr;
-    focused_ = nullptr;
     // No Detach here: the window's class may be gone already (tests keep it
     // on the stack), and nothing runs on the window after this point.
     main_.reset();
@@ -65,7 +65,7 @@ QtToolkit::~QtToolkit() {
 }
 
 bool QtToolkit::Start(forms::FormClass& startup) {
-    if (main_ || ended_) return false;
+    if (main_ || Ended()) return false;
     main_ = std::make_unique<QtForm>(startup.Spec(), *this, nullptr);
     main_->formClass = &startup;
     startup.Attach(*main_);
@@ -73,10 +73,10 @@ bool QtToolkit::Start(forms::FormClass& startup) {
     try {
         main_->notifyLoad();
     } catch (const forms::EndProgramSignal&) {
-        ended_ = true;
+        runtime_.ProgramEnded();
     }
     loading_ = false;
-    if (ended_) {
+    if (Ended()) {
         startup.Detach();
         main_->formClass = nullptr;
         main_->window()->hide();
@@ -91,11 +91,11 @@ bool QtToolkit::Start(forms::FormClass& startup) {
     }
     // N10: shown and activated now, unless Load showed it already.
     if (!main_->visible()) showAndActivate(*main_);
-    return !ended_;
+    return !Ended();
 }
 
 void QtToolkit::EndSession() {
-    if (ended_) return;
+    if (Ended()) return;
     if (!main_ || loading_) {
         sessionHeld_ = true;
         if (box_) box_->done(QMessageBox::No);
@@ -110,12 +110,12 @@ void QtToolkit::EndSession() {
 // caller (a box as if Esc were pressed), and Run's loop ends. The rules are
 // detached only once the handlers that wait in those loops have returned.
 void QtToolkit::endForSession() {
-    if (ended_) return;
-    ended_ = true;
-    focused_ = nullptr;
+    if (Ended()) return;
+    runtime_.ProgramEnded();
     files_.ReleaseLock();
     if (box_) box_->done(QMessageBox::No);
-    for (QtForm* form : modals_) {
+    for (forms::Form* modal : runtime_.Modals()) {
+        auto* form = static_cast<QtForm*>(modal);
         form->closed = true;
         form->window()->hide();
         if (form->loop) form->loop->quit();
@@ -132,7 +132,7 @@ void QtToolkit::endForSession() {
 }
 
 int QtToolkit::Run() {
-    if (!main_ || ended_) return 0;
+    if (!main_ || Ended()) return 0;
     QEventLoop loop;
     runLoop_ = &loop;
     loop.exec();
@@ -141,8 +141,8 @@ int QtToolkit::Run() {
 }
 
 QtForm* QtToolkit::topForm() const {
-    if (!modals_.empty()) return modals_.back();
-    return ended_ ? nullptr : main_.get();
+    if (forms::Form* modal = runtime_.TopModal()) return static_cast<QtForm*>(modal);
+    return Ended() ? nullptr : main_.get();
 }
 
 QWidget* QtToolkit::expectedActiveWindow() const {
@@ -154,8 +154,8 @@ QWidget* QtToolkit::expectedActiveWindow() const {
 QtForm* QtToolkit::formOfWindow(const QWidget* window) const {
     if (!window) return nullptr;
     if (main_ && main_->window() == window) return main_.get();
-    for (QtForm* form : modals_)
-        if (form->window() == window) return form;
+    for (forms::Form* modal : runtime_.Modals())
+        if (auto* form = static_cast<QtForm*>(modal); form->window() == window) return form;
     return nullptr;
 }
 
@@ -168,47 +168,46 @@ QtControl* QtToolkit::controlFor(const QWidget* widget) const {
 forms::Control* QtToolkit::FocusedControl(forms::Form& target) {
     auto* form = dynamic_cast<QtForm*>(&target);
     if (!form || form->closed || QApplication::activeWindow() != form->window()) return nullptr;
-    return focused_ && &focused_->form() == form ? focused_ : nullptr;
+    // Where the focus now is, not the control still holding GotFocus: a
+    // LostFocus handler sees the control the focus went to (N5).
+    auto* current = static_cast<QtControl*>(runtime_.Current());
+    return current && &current->form() == form ? current : nullptr;
 }
 
-void QtToolkit::focusChanged(QWidget* /*old*/, QWidget* now) {
-    if (ended_) return;
+void QtToolkit::focusChanged(QWidget* old, QWidget* now) {
+    if (Ended()) return;
     // The menu bar takes the real focus while Alt is held or a menu is
     // navigated by keys; for the rules the control keeps it (N7).
     if (qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
     // Focus gone with no window of ours active: the user switched to another
     // program. The control keeps the focus, as on Windows, where such a
     // switch raises no LostFocus.
-    if (!now && !QApplication::activeWindow()) return;
-    QtControl* next = controlFor(now);
-    if (next == focused_) return;
-    QtControl* previous = focused_;
-    focused_ = next;
-    if (previous && previous->live()) previous->notifyLostFocus();
-    // A LostFocus handler may have moved the focus on already.
-    if (next && focused_ == next) next->notifyGotFocus();
+    using Destination = forms::FocusRuntime::Destination;
+    if (!now && !QApplication::activeWindow()) {
+        if (QtControl* left = controlFor(old)) runtime_.FocusLeft(*left, Destination::AnotherProgram);
+        return;
+    }
+    if (QtControl* next = controlFor(now)) {
+        runtime_.FocusReached(next->form(), *next);
+        return;
+    }
+    // Somewhere of ours that is no control (a message box, a bare window).
+    // The control the rules saw last may be one the focus left through the
+    // menu bar, so it is the runtime's that loses it.
+    if (forms::Control* held = runtime_.Holder()) runtime_.FocusLeft(*held, Destination::Program);
 }
 
 void QtToolkit::activationChanged(QtForm& form) {
-    if (ended_) return;
+    if (Ended()) return;
     QWidget* window = form.window();
+    // The event may come again with the state unchanged; only a change
+    // counts.
     const bool active = window->isActiveWindow();
     if (active == form.activeNow) return;
     form.activeNow = active;
     if (!active || form.closed) return;
-    // Coming back from another program is no activation for the rules.
-    if (lastActive_ == window && form.everActive) return;
-    lastActive_ = window;
-    // The control of the window left behind loses the focus before this
-    // window's Activate, as when the focus passes between two windows.
-    if (focused_ && &focused_->form() != &form) {
-        QtControl* previous = focused_;
-        focused_ = nullptr;
-        previous->notifyLostFocus();
-    }
-    const bool first = !form.everActive;
-    form.everActive = true;
-    form.notifyActivate();
+    const bool first = !runtime_.EverActive(form);
+    if (!runtime_.Activated(form)) return;
     if (first && !window->focusWidget()) {
         if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -219,7 +218,8 @@ void QtToolkit::activationChanged(QtForm& form) {
 
 void QtToolkit::windowStateChanged(QtForm& form, Qt::WindowStates old) {
     QWidget* window = form.window();
-    const bool modal = !form.closed && std::find(modals_.begin(), modals_.end(), &form) != modals_.end();
+    const auto& modals = runtime_.Modals();
+    const bool modal = !form.closed && std::find(modals.begin(), modals.end(), &form) != modals.end();
     // A modal window has no minimise button; one that the window manager
     // minimised on its own (Openbox offers the button on every normal
     // window) comes back at once. Minimised with its owner, it waits for
@@ -238,8 +238,11 @@ QWidget* QtToolkit::windowInFrontOf(const QtForm& form) const {
     // A message box stands in front of every window of the program.
     if (box_ && box_->isVisible()) return box_;
     // The innermost modal window opened after this one.
-    for (auto it = modals_.rbegin(); it != modals_.rend() && *it != &form; ++it)
-        if (!(*it)->closed && (*it)->visible()) return (*it)->window();
+    const auto& modals = runtime_.Modals();
+    for (auto it = modals.rbegin(); it != modals.rend() && *it != &form; ++it) {
+        auto* modal = static_cast<QtForm*>(*it);
+        if (!modal->closed && modal->visible()) return modal->window();
+    }
     return nullptr;
 }
 
@@ -252,12 +255,7 @@ void QtToolkit::announceModal(QtForm& form) {
 }
 
 void QtToolkit::messageBoxActivated(QMessageBox& box) {
-    lastActive_ = &box;
-    if (focused_) {
-        QtControl* previous = focused_;
-        focused_ = nullptr;
-        previous->notifyLostFocus();
-    }
+    runtime_.MessageBoxActivated();
     if (hooks_ && !box.property("prtReported").toBool()) {
         box.setProperty("prtReported", true);
         QPointer<QMessageBox> alive(&box);
@@ -271,7 +269,7 @@ void QtToolkit::showAndActivate(QtForm& form) {
     QWidget* window = form.window();
     // The first focus is recorded before the window shows, so that the
     // window system's activation lands on it (N10).
-    if (!form.everActive && !window->focusWidget()) {
+    if (!runtime_.EverActive(form) && !window->focusWidget()) {
         if (QtControl* stop = form.nextTabStop(nullptr, true)) stop->widget()->setFocus(Qt::OtherFocusReason);
     }
     window->show();
@@ -314,38 +312,37 @@ bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
 }
 
 void QtToolkit::ShowModal(forms::FormClass& formClass) {
-    if (ended_) return;
+    if (Ended()) return;
     QtForm* owner = topForm();
     auto form = std::make_unique<QtForm>(formClass.Spec(), *this, owner);
     form->formClass = &formClass;
     form->window()->setWindowModality(Qt::ApplicationModal);
-    modals_.push_back(form.get());
+    runtime_.PushModal(*form);
     formClass.Attach(*form);
     form->notifyLoad();
-    if (!form->closed && !ended_) {
+    if (!form->closed && !Ended()) {
         form->centreOnOwner();
         if (!form->visible()) showAndActivate(*form);
         // Framed now: centred again on the real frames.
         form->centreOnOwner();
         QEventLoop loop;
         form->loop = &loop;
-        if (form->everActive) announceModal(*form);
+        if (runtime_.EverActive(*form)) announceModal(*form);
         if (!form->closed) loop.exec();
         form->loop = nullptr;
     }
     if (!form->closed) finishClose(*form);
-    modals_.erase(std::remove(modals_.begin(), modals_.end(), form.get()), modals_.end());
+    runtime_.PopModal(*form);
     // N11: the owner active again, its control's GotFocus run, before
     // ShowModal returns.
-    if (owner && !ended_ && owner->visible() && !box_) activateAndWait(owner->window(), 1500);
+    if (owner && !Ended() && owner->visible() && !box_) activateAndWait(owner->window(), 1500);
     formClass.Detach();
     form->formClass = nullptr;
     destroyForm(form);
 }
 
 void QtToolkit::destroyForm(std::unique_ptr<QtForm>& form) {
-    if (focused_ && &focused_->form() == form.get()) focused_ = nullptr;
-    if (lastActive_ == form->window()) lastActive_ = nullptr;
+    runtime_.FormGone(*form);
     form.reset();
 }
 
@@ -371,23 +368,21 @@ bool QtToolkit::closeBoxPressed(QtForm& form) {
 
 void QtToolkit::finishClose(QtForm& form) {
     form.closed = true;
-    // The control of a closing window loses the focus while the window is
-    // still there, before the owner's activation.
-    if (focused_ && &focused_->form() == &form) {
-        QtControl* previous = focused_;
-        focused_ = nullptr;
-        if (&form != main_.get()) previous->notifyLostFocus();
-    }
-    form.window()->hide();
     if (&form == main_.get()) {
-        // N13: the start-up window has unloaded; the program ends.
-        ended_ = true;
+        // N13: the start-up window has unloaded; the program ends, and its
+        // control gets no LostFocus.
+        runtime_.ProgramEnded();
+        form.window()->hide();
         if (main_->formClass) main_->formClass->Detach();
         main_->formClass = nullptr;
         releaseLock();
         if (runLoop_) runLoop_->quit();
         return;
     }
+    // Its control loses the focus while the window is still there, before
+    // the owner's activation.
+    runtime_.FormClosing(form);
+    form.window()->hide();
     if (form.loop) form.loop->quit();
 }
 

@@ -1,5 +1,6 @@
 // The Qt toolkit itself: window services, start-up, modal windows, and the
-// one place where Qt's focus and activation events become the forms layer's
+// one place where Qt's focus and activation events are sorted and reported to
+// the shared focus runtime, which turns them into the forms layer's
 // notifications.
 //
 // Contract checklist (platform/forms.h), the same format in every backend,
@@ -13,11 +14,12 @@
 //                                 drag in progress (qt_text_box.cpp, qt_slider.cpp).
 //   N3  caret           TOOLKIT   QLineEdit::setCursorPosition clamps and deselects.
 //   N4  maximum length  REPAIRED  EditGate::validate holds every edit to forms::AcceptEdit.
-//   N5  focus order     REPAIRED  QtToolkit::focusChanged alone, so the fake FocusIn of
-//                                 dialogs and the Popup/MenuBar reasons of menus never
-//                                 reach the rules; the menu bar holding the focus (Alt)
-//                                 counts as no change.
-//   N6  focused control REPAIRED  QtToolkit::FocusedControl: the tracked control, only
+//   N5  focus order     SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by QtToolkit::focusChanged alone, so the fake FocusIn
+//                                 of dialogs and the Popup/MenuBar reasons of menus never
+//                                 reach it; the menu bar holding the focus (Alt) counts as
+//                                 no change.
+//   N6  focused control REPAIRED  QtToolkit::FocusedControl: the runtime's current, only
 //                                 while its window is QApplication::activeWindow().
 //   N7  menus           REPAIRED  Qt cycles through a shortcut that two menu-bar entries
 //                                 share and moves on from the highlighted entry: answered
@@ -27,20 +29,24 @@
 //   N9  tab order       SHARED    forms::NextTabStop from the tables (FormWindow::
 //                                 focusNextPrevChild), not Qt's chain; Enter presses the
 //                                 focused command button (qt_buttons.cpp).
-//   N10 activation      REPAIRED  QtToolkit::activationChanged: Activate from the
-//                                 top-level's ActivationChange only (Qt sends it to every
-//                                 child too), none on coming back from another program;
+//   N10 activation      SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by QtToolkit::activationChanged from the top-level's
+//                                 ActivationChange only (Qt sends it to every child too);
 //                                 QtToolkit::showAndActivate sets the first focus before
 //                                 showing and waits (bounded) for X11's asynchronous
 //                                 activation, so Activate and GotFocus have run on return.
 //   N11 modality        REPAIRED  QtToolkit::ShowModal: plain windows with application
 //                                 modality and a loop of our own (a QDialog adds Enter/Esc
 //                                 handling and fake focus events); after closing the owner
-//                                 is re-activated explicitly (Qt leaves none) and waited for.
+//                                 is re-activated explicitly (Qt leaves none) and waited for;
+//                                 the modal stack and the closing control's LostFocus are
+//                                 the shared runtime's, fed by ShowModal and finishClose.
 //   N12 messages        REPAIRED  Japanese button texts, kept through language changes
-//                                 (qt_message_box.cpp).
+//                                 (qt_message_box.cpp); the focus leaving for a box is the
+//                                 shared runtime's, fed by QtToolkit::messageBoxActivated.
 //   N13 closing         REPAIRED  QtToolkit::closeBoxPressed sends the close box through
-//                                 CloseForm.
+//                                 CloseForm; the shared runtime runs nothing after the
+//                                 start-up form's Unload, fed by QtToolkit::finishClose.
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (qt_accessible.cpp).
 //   N15 session end     REPAIRED  SessionEndSource (signals through a pipe, the session
 //                                 manager's request) calls EndSession on the event loop;
@@ -73,8 +79,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <memory>
-#include <vector>
 
+#include "platform/focus_runtime.h"
 #include "platform/forms.h"
 #include "os/os.h"
 #include "platform/program_files.h"
@@ -103,8 +109,8 @@ public:
 
     bool Start(forms::FormClass& startup) override;
     int Run() override;
-    bool Ended() const override { return ended_; }
-    forms::Form* MainForm() override { return ended_ ? nullptr : main_.get(); }
+    bool Ended() const override { return runtime_.Ended(); }
+    forms::Form* MainForm() override { return Ended() ? nullptr : main_.get(); }
 
     forms::Control* FocusedControl(forms::Form& form) override;
     forms::Answer ShowMessage(const forms::Text& text, forms::MessageKind kind) override;
@@ -129,6 +135,8 @@ public:
     void setHooks(QtTestHooks* hooks) { hooks_ = hooks; }
     QtTestHooks* hooks() const { return hooks_; }
     void activationChanged(QtForm& form);
+    // The control's window is being torn down.
+    void controlGone(QtControl& control) { runtime_.ForgetControl(control); }
     void messageBoxActivated(QMessageBox& box);
     // The window was minimised or restored, by the user or the window manager.
     void windowStateChanged(QtForm& form, Qt::WindowStates old);
@@ -159,13 +167,12 @@ private:
 
     QtToolkitOptions options_;
     QObject anchor_;  // receiver of our connections, gone with the toolkit
+    // Which control holds the focus for the rules, which window was active
+    // last, and the modal stack (forms owned by their ShowModal frames);
+    // declared before the windows, which report to it as they go.
+    forms::FocusRuntime runtime_;
     std::unique_ptr<QtForm> main_;
-    std::vector<QtForm*> modals_;  // innermost last; owned by ShowModal frames
     QPointer<QMessageBox> box_;
-    // The window of ours that was active last: a window becoming active
-    // again after the user visited another program gets no Activate.
-    QPointer<QWidget> lastActive_;
-    QtControl* focused_ = nullptr;
     QtTestHooks* hooks_ = nullptr;
     forms::ProgramFiles files_;
     // Wakes the running copy when a refused one asks it to come forward;
@@ -176,7 +183,6 @@ private:
         forwardRequests_.reset();
         files_.ReleaseLock();
     }
-    bool ended_ = false;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return
     bool iconGiven_ = false;

@@ -18,8 +18,13 @@
 //   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit is
 //                                 held against forms::AcceptEdit (win32_subclass.cpp,
 //                                 win32_controls.cpp).
-//   N5  focus order     TOOLKIT   WM_KILLFOCUS (GetFocus() already new) before
-//                                 WM_SETFOCUS, on the controls themselves.
+//   N5  focus order     SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by WM_KILLFOCUS (GetFocus() already new) and
+//                                 WM_SETFOCUS of the controls (ControlLostFocus,
+//                                 ControlGotFocus); a focus leaving for another thread's
+//                                 window, or none unless TakeFocusAway, goes to another
+//                                 program. While SetTopMost undoes its activation of a
+//                                 blocked owner nothing is reported (quiet_).
 //   N6  focused control TOOLKIT   GetActiveWindow() and GetFocus().
 //   N7  menus           REPAIRED  the menu loop moves no focus. Wine only: Wine runs the
 //                                 first entry with a shared access key at once, so the
@@ -33,13 +38,24 @@
 //                                 Esc the cancel button (PreTranslate). Option buttons are
 //                                 tab stops only while selected; the first stop is
 //                                 SHARED (forms::FirstTabStop).
-//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after every
+//   N10 activation      SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by WM_ACTIVATE of an enabled form (FormActivated).
+//                       REPAIRED  DefWindowProc puts the focus on the window after every
 //                                 activation: Win32Form::RestoreFocus gives it back.
-//   N11 modality        REPAIRED  CloseModal re-enables and activates the owner before
+//   N11 modality        SHARED    the order and the modal stack met by the shared runtime
+//                                 (platform/focus_runtime.cpp), fed by ShowModal and
+//                                 CloseModal (FormClosing, FormGone).
+//                       REPAIRED  CloseModal re-enables and activates the owner before
 //                                 the form goes, or Windows activates nothing.
 //   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in a CBT
 //                                 hook; IDCANCEL (Esc) is No (win32_message_box.cpp).
+//                       SHARED    the focus and the owner's Activate around a box met by
+//                                 the shared runtime (platform/focus_runtime.cpp), fed by
+//                                 the focus leaving for the box (ControlLostFocus), else
+//                                 by the box's activation (MessageBoxActivating).
 //   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
+//                       SHARED    nothing after the start-up form's Unload: the shared
+//                                 runtime (platform/focus_runtime.cpp), fed by CloseForm.
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
 //   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
 //                                 ends (EndForSession): the nested loops (modal forms,
@@ -158,8 +174,8 @@ LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, L
 Win32Form* Win32Toolkit::FormOf(HWND hwnd) const {
     if (!hwnd) return nullptr;
     if (main_ && main_->hwnd() == hwnd) return main_.get();
-    for (auto* f : modal_)
-        if (f->hwnd() == hwnd) return f;
+    for (auto* f : focus_.Modals())
+        if (static_cast<Win32Form*>(f)->hwnd() == hwnd) return static_cast<Win32Form*>(f);
     return nullptr;
 }
 
@@ -179,6 +195,7 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
     } catch (const forms::EndProgramSignal&) {
         loading_ = false;
         ended_ = true;
+        focus_.ProgramEnded();
         main_->setClosing();
         main_->Destroy();
         mainClass_ = nullptr;
@@ -300,7 +317,7 @@ forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageK
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && main_ && main_->visible()) owner = main_.get();
-    return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind);
+    return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind, [this] { MessageBoxActivating(); });
 }
 
 int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
@@ -368,6 +385,7 @@ void Win32Toolkit::EndProgram() {
     // comes forward in its place.
     if (files_.Refused()) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
     ended_ = true;
+    focus_.ProgramEnded();
     throw forms::EndProgramSignal{};
 }
 

@@ -290,7 +290,6 @@ private:
     ShellExecuteFn shellExecute_;
     forms::FocusRuntime focus_;
     bool blurring_ = false;  // inside TakeFocusAway
-    int quiet_ = 0;          // activation moves that are no user's doing, see SetTopMost
 };
 
 // Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where

@@ -144,27 +144,24 @@ namespace {
 bool OfThisThread(HWND hwnd) { return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
 }  // namespace
 
-// While SetTopMost's activation of a blocked owner is undone (quiet_), the
-// focus and activation it moves are nobody's doing and are not reported.
-
-void Win32Toolkit::ControlGotFocus(Win32Control& control) {
-    if (!quiet_) focus_.FocusReached(control.form(), control);
-}
+void Win32Toolkit::ControlGotFocus(Win32Control& control) { focus_.FocusReached(control.form(), control); }
 
 // The focus leaves for another program when the window getting it is
 // another thread's, or none at all, unless the program itself took the
 // focus away (TakeFocusAway): then it is on its way to a window of the
-// program coming up or going.
+// program coming up or going. A form that a modal form blocks holds the
+// focus only for a moment (SetTopMost activates one; the modal form takes
+// the activation back at once): the control keeps it, as after a switch of
+// programs.
 void Win32Toolkit::ControlLostFocus(Win32Control& control, HWND next) {
-    if (quiet_) return;
     using Destination = forms::FocusRuntime::Destination;
-    focus_.FocusLeft(control, blurring_ || OfThisThread(next) ? Destination::Program : Destination::AnotherProgram);
+    const Win32Form* to = FormOf(next ? GetAncestor(next, GA_ROOT) : nullptr);
+    const bool within = blurring_ || (OfThisThread(next) && !(to && !IsWindowEnabled(to->hwnd())));
+    focus_.FocusLeft(control, within ? Destination::Program : Destination::AnotherProgram);
     if (InMessageBox(next)) focus_.MessageBoxActivated();
 }
 
-void Win32Toolkit::FormActivated(Win32Form& form) {
-    if (!quiet_) focus_.Activated(form);
-}
+void Win32Toolkit::FormActivated(Win32Form& form) { focus_.Activated(form); }
 
 // Windows activates a box before it moves the focus from the control that
 // had it; that control's WM_KILLFOCUS reports the box (ControlLostFocus), so
@@ -172,7 +169,6 @@ void Win32Toolkit::FormActivated(Win32Form& form) {
 // (the program was in the background, or no control had the focus) the box
 // is reported as it comes up.
 void Win32Toolkit::MessageBoxActivating() {
-    if (quiet_) return;
     HWND f = GetFocus();
     Win32Form* form = FormOf(f ? GetAncestor(f, GA_ROOT) : nullptr);
     if (form && !form->closing() && form->FindByHwnd(f)) return;

@@ -23,8 +23,7 @@
 //                                 WM_SETFOCUS of the controls (ControlLostFocus,
 //                                 ControlGotFocus); a focus leaving for another thread's
 //                                 window, or none unless TakeFocusAway, goes to another
-//                                 program. While SetTopMost undoes its activation of a
-//                                 blocked owner nothing is reported (quiet_).
+//                                 program, as does one to a form a modal form blocks.
 //   N6  focused control TOOLKIT   GetActiveWindow() and GetFocus().
 //   N7  menus           REPAIRED  the menu loop moves no focus. Wine only: Wine runs the
 //                                 first entry with a shared access key at once, so the
@@ -327,16 +326,13 @@ int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
     HWND after = flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST;
     // Without SWP_NOACTIVATE the call activates the window, even one that a
     // modal form is blocking (the settings dialog sets the main window): the
-    // modal form takes the activation back, and neither raises anything.
+    // modal form takes the activation back, and neither raises anything
+    // (ControlLostFocus; the runtime gives the dialog no second Activate).
     Win32Form* top = TopModal();
     const bool blocked = top && top != &form && !IsWindowEnabled(hwnd) && IsWindowVisible(hwnd);
-    if (blocked) ++quiet_;
     // 0x43 = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW, exactly.
     const int result = SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-    if (blocked) {
-        if (top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
-        --quiet_;
-    }
+    if (blocked && top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
     HoldBandChangeForWine(form, flag);
     return result;
 }

@@ -212,8 +212,8 @@ public:
     // Toolkit
     bool Start(forms::FormClass& startup) override;
     int Run() override;
-    bool Ended() const override { return ended_; }
-    forms::Form* MainForm() override { return ended_ ? nullptr : main_.get(); }
+    bool Ended() const override { return focus_.Ended(); }
+    forms::Form* MainForm() override { return Ended() ? nullptr : main_.get(); }
 
     // WindowServices
     forms::Control* FocusedControl(forms::Form& form) override;
@@ -283,7 +283,6 @@ private:
     HWND servant_ = nullptr;
     std::unique_ptr<Win32Form> main_;
     forms::FormClass* mainClass_ = nullptr;
-    bool ended_ = false;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward

@@ -24,7 +24,7 @@ void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
 }
 
 void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
-    if (ended_) return;
+    if (Ended()) return;
     Win32Form* owner = ActiveForm();
     if (!owner) owner = TopModal() ? TopModal() : main_.get();
     HWND ownerFocus = nullptr;
@@ -106,7 +106,6 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
     }
     // The start-up form: the program ends.
     form.setClosing();
-    ended_ = true;
     focus_.ProgramEnded();
     form.Destroy();
     form.setClosed();
@@ -120,7 +119,6 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
 // Run's loop sees the end. The rules are detached once the handlers waiting
 // in those loops have returned, as after a close of the start-up form.
 void Win32Toolkit::EndForSession() {
-    ended_ = true;
     focus_.ProgramEnded();
     files_.ReleaseLock();
     EndMenu();
@@ -156,7 +154,8 @@ void Win32Toolkit::ControlGotFocus(Win32Control& control) { focus_.FocusReached(
 void Win32Toolkit::ControlLostFocus(Win32Control& control, HWND next) {
     using Destination = forms::FocusRuntime::Destination;
     const Win32Form* to = FormOf(next ? GetAncestor(next, GA_ROOT) : nullptr);
-    const bool within = blurring_ || (OfThisThread(next) && !(to && !IsWindowEnabled(to->hwnd())));
+    const bool blocked = to && !IsWindowEnabled(to->hwnd());
+    const bool within = blurring_ || (OfThisThread(next) && !blocked);
     focus_.FocusLeft(control, within ? Destination::Program : Destination::AnotherProgram);
     if (InMessageBox(next)) focus_.MessageBoxActivated();
 }

@@ -54,7 +54,8 @@
 //                                 by the box's activation (MessageBoxActivating).
 //   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
 //                       SHARED    nothing after the start-up form's Unload: the shared
-//                                 runtime (platform/focus_runtime.cpp), fed by CloseForm.
+//                                 runtime (platform/focus_runtime.cpp), fed by CloseForm,
+//                                 EndForSession and EndProgram; Ended() is its end.
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
 //   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
 //                                 ends (EndForSession): the nested loops (modal forms,
@@ -193,7 +194,6 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
         loading_ = false;
     } catch (const forms::EndProgramSignal&) {
         loading_ = false;
-        ended_ = true;
         focus_.ProgramEnded();
         main_->setClosing();
         main_->Destroy();
@@ -201,7 +201,7 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
         startup.Detach();
         return false;
     }
-    if (ended_) return true;
+    if (Ended()) return true;
     if (sessionHeld_) {
         // The session ended while Load ran; what it loaded is written back.
         EndSession();
@@ -216,7 +216,7 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
 }
 
 void Win32Toolkit::EndSession() {
-    if (ended_) return;
+    if (Ended()) return;
     if (!main_ || loading_) {
         sessionHeld_ = true;
         EndMessageBoxes();
@@ -228,7 +228,7 @@ void Win32Toolkit::EndSession() {
 
 int Win32Toolkit::Run() {
     MSG msg;
-    while (!ended_) {
+    while (!Ended()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) break;
         DispatchOne(msg);
@@ -312,7 +312,7 @@ forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
 
 forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
     // N15: once the session is ending nobody is there to answer.
-    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    if (Ended() || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && main_ && main_->visible()) owner = main_.get();
@@ -380,7 +380,6 @@ void Win32Toolkit::EndProgram() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
     if (files_.Refused()) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
-    ended_ = true;
     focus_.ProgramEnded();
     throw forms::EndProgramSignal{};
 }

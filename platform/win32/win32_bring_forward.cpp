@@ -75,7 +75,7 @@ bool AskRunningCopyForward(const std::string& lockName) {
 }
 
 void Win32Toolkit::ComeForward() {
-    if (ended_ || !main_ || !main_->hwnd()) return;
+    if (Ended() || !main_ || !main_->hwnd()) return;
     HWND main = main_->hwnd();
     // Still starting up: the window shows and takes the activation anyway.
     if (!IsWindowVisible(main)) return;

@@ -203,7 +203,7 @@ bool CoverIsSeeThrough() {
 }  // namespace
 
 ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
-    if (ended_) return {ScreenPick::Outcome::Cancelled};
+    if (Ended()) return {ScreenPick::Outcome::Cancelled};
     RegisterClasses();
     const std::vector<ed::Rect> monitors = Monitors();
     const ed::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -270,7 +270,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
         }
     };
     MSG msg;
-    while (!ended_ && (!done || awaitRelease)) {
+    while (!Ended() && (!done || awaitRelease)) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage(static_cast<int>(msg.wParam));
@@ -321,7 +321,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     DestroyWindow(magnifier);
     DestroyWindow(cover);
     DestroyCursor(cursor);
-    return ended_ ? ScreenPick{ScreenPick::Outcome::Cancelled} : result;
+    return Ended() ? ScreenPick{ScreenPick::Outcome::Cancelled} : result;
 }
 
 }  // namespace prt::win32

@@ -1,6 +1,7 @@
 // One live window: built hidden from its FormSpec, laid out in pixels at its
 // own DPI, and the window procedure that turns control notifications into
-// the forms layer's Change, Click and Activate.
+// the forms layer's Change and Click and reports activations to the focus
+// runtime.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -274,7 +275,7 @@ void Win32Form::RestoreFocus() {
     SetFocus(target ? target : hwnd_);
 }
 
-void Win32Form::OnActivate(WPARAM wParam, bool counts) {
+void Win32Form::OnActivate(WPARAM wParam) {
     if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
@@ -288,7 +289,7 @@ void Win32Form::OnActivate(WPARAM wParam, bool counts) {
         PostMessageW(toolkit_.servant(), kMsgReactivate, 0, 0);
         return;
     }
-    if (counts) raiseActivate();
+    toolkit_.FormActivated(*this);
     if (GetActiveWindow() == hwnd_) RestoreFocus();
 }
 
@@ -336,7 +337,7 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         // Not DefWindowProc: it would put the focus on the window itself
         // instead of on the control that had it.
-        OnActivate(wParam, toolkit_.ActivationCounts(wParam, lParam));
+        OnActivate(wParam);
         return 0;
     case WM_CLOSE:
         toolkit_.CloseForm(*this);

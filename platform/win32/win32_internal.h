@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/focus_runtime.h"
 #include "platform/forms.h"
 #include "os/os.h"
 #include "platform/program_files.h"
@@ -180,7 +181,7 @@ private:
     int FontPixelsFor(const forms::ControlSpec& c) const;
     void BuildMenu();
     RECT ControlRect(const forms::ControlSpec& layout) const;
-    void OnActivate(WPARAM wParam, bool counts);
+    void OnActivate(WPARAM wParam);
 
     Win32Toolkit& toolkit_;
     Win32Form* owner_;
@@ -211,8 +212,8 @@ public:
     // Toolkit
     bool Start(forms::FormClass& startup) override;
     int Run() override;
-    bool Ended() const override { return ended_; }
-    forms::Form* MainForm() override { return ended_ ? nullptr : main_.get(); }
+    bool Ended() const override { return focus_.Ended(); }
+    forms::Form* MainForm() override { return Ended() ? nullptr : main_.get(); }
 
     // WindowServices
     forms::Control* FocusedControl(forms::Form& form) override;
@@ -240,7 +241,7 @@ public:
     void DispatchOne(MSG& msg);
     // The program's form whose top-level window is `hwnd`; nullptr otherwise.
     Win32Form* FormOf(HWND hwnd) const;
-    Win32Form* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
+    Win32Form* TopModal() const { return static_cast<Win32Form*>(focus_.TopModal()); }
     Win32Form* ActiveForm() const;
     HWND servant() const { return servant_; }
 
@@ -252,24 +253,22 @@ public:
     // A refused copy asked this one to come forward (win32_bring_forward.cpp).
     void ComeForward();
 
-    // Focus and activation as the program sees them. Windows also moves the
-    // focus and the activation when the user switches to another program,
-    // and Wine does so on its own when a window manager shifts the X focus;
-    // neither is a move between the program's windows, so neither raises
-    // LostFocus, GotFocus or Activate here.
-    // A control got the focus: whether it gets GotFocus.
-    bool FocusArrived(HWND control);
-    // A control lost it to `next`: whether it gets LostFocus.
-    bool FocusLeft(HWND control, HWND next);
+    // Focus and activation: Windows reports, the shared runtime decides what
+    // runs (platform/focus_runtime.h). Windows also moves the focus and the
+    // activation when the user switches to another program, and Wine does so
+    // on its own when a window manager shifts the X focus; what the backend
+    // tells the runtime is where the focus went.
+    forms::FocusRuntime& focus() { return focus_; }
+    // WM_SETFOCUS and WM_KILLFOCUS of a control (the control that gets the
+    // focus is `next`), WM_ACTIVATE of an enabled form becoming active.
+    void ControlGotFocus(Win32Control& control);
+    void ControlLostFocus(Win32Control& control, HWND next);
+    void FormActivated(Win32Form& form);
+    // A message box is being activated (win32_message_box.cpp's hook).
+    void MessageBoxActivating();
     // The program's own SetFocus(nullptr): the control loses the focus to a
     // window of the program coming up or going.
     void TakeFocusAway();
-    void ForgetControl(HWND control) {
-        if (notifiedFocus_ == control) notifiedFocus_ = nullptr;
-    }
-    // WM_ACTIVATE of a form: whether it is a change between the program's
-    // own windows (or its first activation) rather than a switch of programs.
-    bool ActivationCounts(WPARAM wParam, LPARAM lParam);
 
 private:
     static LRESULT CALLBACK ServantProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -284,16 +283,12 @@ private:
     HWND servant_ = nullptr;
     std::unique_ptr<Win32Form> main_;
     forms::FormClass* mainClass_ = nullptr;
-    std::vector<Win32Form*> modal_;
-    bool ended_ = false;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
     ShellExecuteFn shellExecute_;
-    HWND notifiedFocus_ = nullptr;  // the control whose GotFocus has no LostFocus yet
-    bool blurring_ = false;         // inside TakeFocusAway
-    bool away_ = false;             // another program is active
-    int quiet_ = 0;                 // activation moves that are no user's doing
+    forms::FocusRuntime focus_;
+    bool blurring_ = false;  // inside TakeFocusAway
 };
 
 // Fonts: "ＭＳ ゴシック" in the Japanese character set, or IPAGothic where
@@ -315,8 +310,12 @@ void MenuLoopEnded();
 void MenuPopupOpened(HMENU popup);
 void MenuPopupClosed(HMENU popup);
 
-// The message box with the program's caption and Japanese button texts.
-forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind);
+// The message box with the program's caption and Japanese button texts;
+// `activating` runs each time the box is about to become active.
+forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind,
+                             std::function<void()> activating);
+// Whether `hwnd` is, or lies in, a message box of this thread.
+bool InMessageBox(HWND hwnd);
 // Ends every message box of this thread as Esc would (a session end).
 void EndMessageBoxes();
 

@@ -15,6 +15,13 @@ namespace prt::win32 {
 namespace {
 
 thread_local HHOOK boxHook = nullptr;
+thread_local std::function<void()>* boxActivating = nullptr;
+
+bool IsBoxClass(HWND hwnd) {
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    return std::wstring_view(cls) == L"#32770";
+}
 
 std::wstring TextOf(HWND hwnd) {
     const int n = GetWindowTextLengthW(hwnd);
@@ -82,13 +89,12 @@ void WidenMessageBox(HWND box) {
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
-        wchar_t cls[16] = {};
-        GetClassNameW(box, cls, 16);
-        if (std::wstring_view(cls) == L"#32770") {
+        if (IsBoxClass(box)) {
             if (HWND yes = GetDlgItem(box, IDYES)) SetWindowTextW(yes, L"はい(&Y)");
             if (HWND no = GetDlgItem(box, IDNO)) SetWindowTextW(no, L"いいえ(&N)");
             if (HWND ok = GetDlgItem(box, IDOK)) SetWindowTextW(ok, L"OK");
             if (WineRepairs()) WidenMessageBox(box);
+            if (boxActivating && *boxActivating) (*boxActivating)();
         }
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
@@ -102,21 +108,28 @@ void EndMessageBoxes() {
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM) -> BOOL {
-            wchar_t cls[16] = {};
-            GetClassNameW(hwnd, cls, 16);
-            if (std::wstring_view(cls) == L"#32770") EndDialog(hwnd, IDCANCEL);
+            if (IsBoxClass(hwnd)) EndDialog(hwnd, IDCANCEL);
             return TRUE;
         },
         0);
 }
 
-forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind) {
+bool InMessageBox(HWND hwnd) {
+    HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    return root && GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsBoxClass(root);
+}
+
+forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind,
+                             std::function<void()> activating) {
     HHOOK outer = boxHook;
+    std::function<void()>* outerActivating = boxActivating;
+    boxActivating = &activating;
     boxHook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
     const int result = MessageBoxW(owner, Wide(text).c_str(), Wide(forms::kAppTitle).c_str(),
                                    static_cast<UINT>(kind));
     if (boxHook) UnhookWindowsHookEx(boxHook);
     boxHook = outer;
+    boxActivating = outerActivating;
     if (kind != forms::MessageKind::Question) return forms::Answer::Ok;
     // Esc and the close box give IDCANCEL on a Yes/No box: that is a No.
     return result == IDYES ? forms::Answer::Yes : forms::Answer::No;

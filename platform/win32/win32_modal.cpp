@@ -1,8 +1,7 @@
-// Modal forms, closing, and focus and activation as the program sees them:
-// the owner disabled and given back its activation and focus before the form
-// goes (N11), and switches of programs kept out of the notifications.
-#include <algorithm>
-
+// Modal forms, closing, and what Windows tells the focus runtime: the owner
+// disabled and given back its activation and focus before the form goes
+// (N11), and where each focus move went, so that switches of programs raise
+// nothing.
 #include "platform/win32/win32_internal.h"
 
 namespace prt::win32 {
@@ -25,7 +24,7 @@ void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
 }
 
 void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
-    if (ended_) return;
+    if (Ended()) return;
     Win32Form* owner = ActiveForm();
     if (!owner) owner = TopModal() ? TopModal() : main_.get();
     HWND ownerFocus = nullptr;
@@ -37,7 +36,7 @@ void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
     auto form = std::make_unique<Win32Form>(*this, formClass.Spec(), owner);
     form->Create();
     formClass.Attach(*form);
-    modal_.push_back(form.get());
+    focus_.PushModal(*form);
     form->RunLoad();
     if (!form->closed()) {
         if (form->layout().centreOnOwner) CentreOnOwner(*form);
@@ -66,7 +65,7 @@ void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
     }
     form->setClosing();
     form->Destroy();
-    modal_.erase(std::find(modal_.begin(), modal_.end(), form.get()));
+    focus_.FormGone(*form);
     if (owner && owner->hwnd() && owner->pendingTopMost() >= 0) {
         SetWindowPos(owner->hwnd(), owner->pendingTopMost() == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
@@ -80,6 +79,7 @@ void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
 void Win32Toolkit::CloseModal(Win32Form& form) {
     // Its control's LostFocus is the last notification the form raises.
     if (HWND f = GetFocus(); f && IsChild(form.hwnd(), f)) TakeFocusAway();
+    focus_.FormClosing(form);
     form.setClosing();
     Win32Form* owner = form.owner();
     if (owner && owner->hwnd()) {
@@ -106,7 +106,7 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
     }
     // The start-up form: the program ends.
     form.setClosing();
-    ended_ = true;
+    focus_.ProgramEnded();
     form.Destroy();
     form.setClosed();
     PostMessageW(servant_, kMsgDetach, 0, 0);
@@ -119,14 +119,16 @@ void Win32Toolkit::CloseForm(forms::Form& f) {
 // Run's loop sees the end. The rules are detached once the handlers waiting
 // in those loops have returned, as after a close of the start-up form.
 void Win32Toolkit::EndForSession() {
-    ended_ = true;
+    focus_.ProgramEnded();
     files_.ReleaseLock();
     EndMenu();
     EndMessageBoxes();
-    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
-        (*it)->setClosing();
-        ShowWindow((*it)->hwnd(), SW_HIDE);
-        (*it)->setClosed();
+    const auto& modals = focus_.Modals();
+    for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
+        auto* form = static_cast<Win32Form*>(*it);
+        form->setClosing();
+        ShowWindow(form->hwnd(), SW_HIDE);
+        form->setClosed();
     }
     main_->setClosing();
     ShowWindow(main_->hwnd(), SW_HIDE);
@@ -140,38 +142,42 @@ namespace {
 bool OfThisThread(HWND hwnd) { return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
 }  // namespace
 
-bool Win32Toolkit::FocusArrived(HWND control) {
-    if (quiet_ || notifiedFocus_ == control) return false;  // back after a switch of programs
-    notifiedFocus_ = control;
-    return true;
+void Win32Toolkit::ControlGotFocus(Win32Control& control) { focus_.FocusReached(control.form(), control); }
+
+// The focus leaves for another program when the window getting it is
+// another thread's, or none at all, unless the program itself took the
+// focus away (TakeFocusAway): then it is on its way to a window of the
+// program coming up or going. A form that a modal form blocks holds the
+// focus only for a moment (SetTopMost activates one; the modal form takes
+// the activation back at once): the control keeps it, as after a switch of
+// programs.
+void Win32Toolkit::ControlLostFocus(Win32Control& control, HWND next) {
+    using Destination = forms::FocusRuntime::Destination;
+    const Win32Form* to = FormOf(next ? GetAncestor(next, GA_ROOT) : nullptr);
+    const bool blocked = to && !IsWindowEnabled(to->hwnd());
+    const bool within = blurring_ || (OfThisThread(next) && !blocked);
+    focus_.FocusLeft(control, within ? Destination::Program : Destination::AnotherProgram);
+    if (InMessageBox(next)) focus_.MessageBoxActivated();
 }
 
-bool Win32Toolkit::FocusLeft(HWND control, HWND next) {
-    if (quiet_) return false;
-    if (!blurring_ && !OfThisThread(next)) return false;  // to another program: it comes back here
-    if (notifiedFocus_ != control) return false;
-    notifiedFocus_ = nullptr;
-    return true;
+void Win32Toolkit::FormActivated(Win32Form& form) { focus_.Activated(form); }
+
+// Windows activates a box before it moves the focus from the control that
+// had it; that control's WM_KILLFOCUS reports the box (ControlLostFocus), so
+// that its LostFocus runs where the focus leaves. Without such a control
+// (the program was in the background, or no control had the focus) the box
+// is reported as it comes up.
+void Win32Toolkit::MessageBoxActivating() {
+    HWND f = GetFocus();
+    Win32Form* form = FormOf(f ? GetAncestor(f, GA_ROOT) : nullptr);
+    if (form && !form->closing() && form->FindByHwnd(f)) return;
+    focus_.MessageBoxActivated();
 }
 
 void Win32Toolkit::TakeFocusAway() {
     blurring_ = true;
     SetFocus(nullptr);
     blurring_ = false;
-}
-
-bool Win32Toolkit::ActivationCounts(WPARAM wParam, LPARAM lParam) {
-    if (quiet_) return false;
-    HWND other = reinterpret_cast<HWND>(lParam);  // the window activated, or deactivated
-    if (LOWORD(wParam) == WA_INACTIVE) {
-        if (!OfThisThread(other)) away_ = true;
-        return !away_;
-    }
-    if (away_) {
-        away_ = false;
-        if (!OfThisThread(other)) return false;
-    }
-    return true;
 }
 
 }  // namespace prt::win32

@@ -26,7 +26,7 @@ LRESULT CALLBACK Win32Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, 
         WNDPROC original = self->original_;
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->form_.toolkit().ForgetControl(hwnd);
+        self->form_.toolkit().focus().ForgetControl(*self);
         self->hwnd_ = nullptr;
         return CallWindowProcW(original, hwnd, msg, wParam, lParam);
     }
@@ -40,13 +40,13 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
         // LostFocus has run (WM_KILLFOCUS comes first): N5 as Windows has it.
         LRESULT r = CallOriginal(msg, wParam, lParam);
         MarkFocus();
-        if (!Quiet() && form_.toolkit().FocusArrived(hwnd_)) raiseGotFocus();
+        if (!Quiet()) form_.toolkit().ControlGotFocus(*this);
         return r;
     }
     case WM_KILLFOCUS: {
         LRESULT r = CallOriginal(msg, wParam, lParam);
         MarkFocus();
-        if (!Quiet() && form_.toolkit().FocusLeft(hwnd_, reinterpret_cast<HWND>(wParam))) raiseLostFocus();
+        if (!Quiet()) form_.toolkit().ControlLostFocus(*this, reinterpret_cast<HWND>(wParam));
         return r;
     }
     case WM_GETOBJECT:

@@ -18,8 +18,12 @@
 //   N4  maximum length  REPAIRED  EM_LIMITTEXT cuts pastes its own way: every edit is
 //                                 held against forms::AcceptEdit (win32_subclass.cpp,
 //                                 win32_controls.cpp).
-//   N5  focus order     TOOLKIT   WM_KILLFOCUS (GetFocus() already new) before
-//                                 WM_SETFOCUS, on the controls themselves.
+//   N5  focus order     SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by WM_KILLFOCUS (GetFocus() already new) and
+//                                 WM_SETFOCUS of the controls (ControlLostFocus,
+//                                 ControlGotFocus); a focus leaving for another thread's
+//                                 window, or none unless TakeFocusAway, goes to another
+//                                 program, as does one to a form a modal form blocks.
 //   N6  focused control TOOLKIT   GetActiveWindow() and GetFocus().
 //   N7  menus           REPAIRED  the menu loop moves no focus. Wine only: Wine runs the
 //                                 first entry with a shared access key at once, so the
@@ -33,13 +37,25 @@
 //                                 Esc the cancel button (PreTranslate). Option buttons are
 //                                 tab stops only while selected; the first stop is
 //                                 SHARED (forms::FirstTabStop).
-//   N10 activation      REPAIRED  DefWindowProc puts the focus on the window after every
+//   N10 activation      SHARED    met by the shared runtime (platform/focus_runtime.cpp),
+//                                 fed by WM_ACTIVATE of an enabled form (FormActivated).
+//                       REPAIRED  DefWindowProc puts the focus on the window after every
 //                                 activation: Win32Form::RestoreFocus gives it back.
-//   N11 modality        REPAIRED  CloseModal re-enables and activates the owner before
+//   N11 modality        SHARED    the order and the modal stack met by the shared runtime
+//                                 (platform/focus_runtime.cpp), fed by ShowModal and
+//                                 CloseModal (FormClosing, FormGone).
+//                       REPAIRED  CloseModal re-enables and activates the owner before
 //                                 the form goes, or Windows activates nothing.
 //   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in a CBT
 //                                 hook; IDCANCEL (Esc) is No (win32_message_box.cpp).
+//                       SHARED    the focus and the owner's Activate around a box met by
+//                                 the shared runtime (platform/focus_runtime.cpp), fed by
+//                                 the focus leaving for the box (ControlLostFocus), else
+//                                 by the box's activation (MessageBoxActivating).
 //   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
+//                       SHARED    nothing after the start-up form's Unload: the shared
+//                                 runtime (platform/focus_runtime.cpp), fed by CloseForm,
+//                                 EndForSession and EndProgram; Ended() is its end.
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
 //   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
 //                                 ends (EndForSession): the nested loops (modal forms,
@@ -158,8 +174,8 @@ LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, L
 Win32Form* Win32Toolkit::FormOf(HWND hwnd) const {
     if (!hwnd) return nullptr;
     if (main_ && main_->hwnd() == hwnd) return main_.get();
-    for (auto* f : modal_)
-        if (f->hwnd() == hwnd) return f;
+    for (auto* f : focus_.Modals())
+        if (static_cast<Win32Form*>(f)->hwnd() == hwnd) return static_cast<Win32Form*>(f);
     return nullptr;
 }
 
@@ -178,14 +194,14 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
         loading_ = false;
     } catch (const forms::EndProgramSignal&) {
         loading_ = false;
-        ended_ = true;
+        focus_.ProgramEnded();
         main_->setClosing();
         main_->Destroy();
         mainClass_ = nullptr;
         startup.Detach();
         return false;
     }
-    if (ended_) return true;
+    if (Ended()) return true;
     if (sessionHeld_) {
         // The session ended while Load ran; what it loaded is written back.
         EndSession();
@@ -200,7 +216,7 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
 }
 
 void Win32Toolkit::EndSession() {
-    if (ended_) return;
+    if (Ended()) return;
     if (!main_ || loading_) {
         sessionHeld_ = true;
         EndMessageBoxes();
@@ -212,7 +228,7 @@ void Win32Toolkit::EndSession() {
 
 int Win32Toolkit::Run() {
     MSG msg;
-    while (!ended_) {
+    while (!Ended()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) break;
         DispatchOne(msg);
@@ -296,11 +312,11 @@ forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
 
 forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
     // N15: once the session is ending nobody is there to answer.
-    if (ended_ || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    if (Ended() || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && main_ && main_->visible()) owner = main_.get();
-    return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind);
+    return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind, [this] { MessageBoxActivating(); });
 }
 
 int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
@@ -310,16 +326,13 @@ int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
     HWND after = flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST;
     // Without SWP_NOACTIVATE the call activates the window, even one that a
     // modal form is blocking (the settings dialog sets the main window): the
-    // modal form takes the activation back, and neither raises anything.
+    // modal form takes the activation back, and neither raises anything
+    // (ControlLostFocus; the runtime gives the dialog no second Activate).
     Win32Form* top = TopModal();
     const bool blocked = top && top != &form && !IsWindowEnabled(hwnd) && IsWindowVisible(hwnd);
-    if (blocked) ++quiet_;
     // 0x43 = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW, exactly.
     const int result = SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-    if (blocked) {
-        if (top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
-        --quiet_;
-    }
+    if (blocked && top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd()) SetActiveWindow(top->hwnd());
     HoldBandChangeForWine(form, flag);
     return result;
 }
@@ -367,7 +380,7 @@ void Win32Toolkit::EndProgram() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
     if (files_.Refused()) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
-    ended_ = true;
+    focus_.ProgramEnded();
     throw forms::EndProgramSignal{};
 }
 

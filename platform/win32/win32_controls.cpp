@@ -6,6 +6,7 @@
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_text.h"
 
 #include <imm.h>
 
@@ -152,12 +153,7 @@ LRESULT Win32Control::CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(original_, hwnd_, msg, wParam, lParam);
 }
 
-forms::Text Win32Control::WindowText() const {
-    const int n = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), n + 1)));
-    return FromWide(text);
-}
+forms::Text Win32Control::WindowText() const { return FromWide(WindowTextOf(hwnd_)); }
 
 // --- Text --------------------------------------------------------------------
 

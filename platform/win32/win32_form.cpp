@@ -10,6 +10,7 @@
 #include "platform/tab_order.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_text.h"
 
 namespace prt::win32 {
 
@@ -201,12 +202,7 @@ std::vector<Win32Control*> Win32Form::OptionGroup(const Win32Control& option) co
     return group;
 }
 
-forms::Text Win32Form::caption() const {
-    const int n = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), n + 1)));
-    return FromWide(text);
-}
+forms::Text Win32Form::caption() const { return FromWide(WindowTextOf(hwnd_)); }
 
 void Win32Form::setCaption(const forms::Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
 

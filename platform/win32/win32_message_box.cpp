@@ -9,6 +9,7 @@
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_wine.h"
+#include "platform/win32/win32_window_text.h"
 
 namespace prt::win32 {
 
@@ -16,19 +17,6 @@ namespace {
 
 thread_local HHOOK boxHook = nullptr;
 thread_local std::function<void()>* boxActivating = nullptr;
-
-bool IsBoxClass(HWND hwnd) {
-    wchar_t cls[16] = {};
-    GetClassNameW(hwnd, cls, 16);
-    return std::wstring_view(cls) == L"#32770";
-}
-
-std::wstring TextOf(HWND hwnd) {
-    const int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), n + 1)));
-    return text;
-}
 
 void MoveBy(HWND child, HWND box, int dx, int dy) {
     RECT r;
@@ -42,7 +30,7 @@ void MoveBy(HWND child, HWND box, int dx, int dy) {
 void WidenMessageBox(HWND box) {
     HWND label = GetDlgItem(box, 0xFFFF);
     if (!label) return;
-    const std::wstring text = TextOf(label);
+    const std::wstring text = WindowTextOf(label);
     RECT labelRect;
     GetWindowRect(label, &labelRect);
     MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&labelRect), 2);
@@ -89,7 +77,7 @@ void WidenMessageBox(HWND box) {
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
-        if (IsBoxClass(box)) {
+        if (IsDialogBoxClass(box)) {
             if (HWND yes = GetDlgItem(box, IDYES)) SetWindowTextW(yes, L"はい(&Y)");
             if (HWND no = GetDlgItem(box, IDNO)) SetWindowTextW(no, L"いいえ(&N)");
             if (HWND ok = GetDlgItem(box, IDOK)) SetWindowTextW(ok, L"OK");
@@ -108,7 +96,7 @@ void EndMessageBoxes() {
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM) -> BOOL {
-            if (IsBoxClass(hwnd)) EndDialog(hwnd, IDCANCEL);
+            if (IsDialogBoxClass(hwnd)) EndDialog(hwnd, IDCANCEL);
             return TRUE;
         },
         0);
@@ -116,7 +104,7 @@ void EndMessageBoxes() {
 
 bool InMessageBox(HWND hwnd) {
     HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
-    return root && GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsBoxClass(root);
+    return root && GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsDialogBoxClass(root);
 }
 
 forms::Answer ShowMessageBox(HWND owner, const forms::Text& text, forms::MessageKind kind,

@@ -8,6 +8,7 @@
 
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_window_text.h"
 #include "tests/win32/sequence_fixture.h"
 
 namespace prt::win32::test {
@@ -256,8 +257,7 @@ struct BoxAnswer {
     static inline std::vector<HWND> boxes;
     static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam) {
         HWND box = reinterpret_cast<HWND>(wParam);
-        wchar_t cls[16] = {};
-        if (code == HCBT_ACTIVATE && GetClassNameW(box, cls, 16) && std::wstring_view(cls) == L"#32770" &&
+        if (code == HCBT_ACTIVATE && IsDialogBoxClass(box) &&
             std::find(boxes.begin(), boxes.end(), box) == boxes.end()) {
             boxes.push_back(box);
             wchar_t caption[64] = {}, yes[32] = {}, no[32] = {}, ok[32] = {};

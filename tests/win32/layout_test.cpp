@@ -10,6 +10,7 @@
 
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_text.h"
 #include "tests/win32/scaled_start.h"
 
 namespace prt::win32::test {
@@ -20,13 +21,6 @@ using forms::Kind;
 using scenario::Utf8;
 
 std::string Where(const Win32Control& c) { return std::string(c.name()) + " at " + std::to_string(SystemDpi()) + " dpi"; }
-
-std::wstring TextOf(HWND hwnd) {
-    const int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), n + 1)));
-    return text;
-}
 
 RECT RectIn(HWND parent, HWND child) {
     RECT r;
@@ -83,7 +77,7 @@ private:
 RECT PaintedSquare(HWND box) {
     RECT client;
     GetClientRect(box, &client);
-    const std::wstring caption = TextOf(box);
+    const std::wstring caption = WindowTextOf(box);
     SetWindowTextW(box, L"");
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     HDC dc = GetDC(box);
@@ -122,7 +116,7 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
     EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= formClient.right && box.bottom <= formClient.bottom);
 
     ControlDc dc(h);
-    const std::wstring text = TextOf(h);
+    const std::wstring text = WindowTextOf(h);
     switch (c.kind()) {
     case Kind::Label:
         if (text.empty()) return;
@@ -214,13 +208,10 @@ public:
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && self_) {
-            wchar_t cls[16] = {};
-            GetClassNameW(reinterpret_cast<HWND>(wParam), cls, 16);
-            // Measured from the box's own loop, before the driver answers it:
-            // its answer is posted after this, by a hook installed earlier.
-            if (std::wstring_view(cls) == L"#32770") PostMessageW(self_->window_, WM_APP, wParam, 0);
-        }
+        // Measured from the box's own loop, before the driver answers it:
+        // its answer is posted after this, by a hook installed earlier.
+        if (code == HCBT_ACTIVATE && self_ && IsDialogBoxClass(reinterpret_cast<HWND>(wParam)))
+            PostMessageW(self_->window_, WM_APP, wParam, 0);
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -232,7 +223,7 @@ private:
         HWND label = GetDlgItem(box, 0xFFFF);
         if (!label || !self_) return;
         ++self_->measured_;
-        const std::wstring text = TextOf(label);
+        const std::wstring text = WindowTextOf(label);
         SCOPED_TRACE(Utf8(FromWide(text)) + " at " + std::to_string(SystemDpi()) + " dpi");
         RECT client;
         GetClientRect(label, &client);

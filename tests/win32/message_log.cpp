@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/win32/win32_window_text.h"
+
 namespace prt::win32::test {
 
 namespace {
@@ -47,18 +49,6 @@ const char* KeyName(WPARAM vk) {
     case VK_DELETE: return "VK_DELETE";
     default: return nullptr;
     }
-}
-
-bool IsBox(HWND hwnd) {
-    wchar_t cls[16] = {};
-    GetClassNameW(hwnd, cls, 16);
-    return std::wstring_view(cls) == L"#32770";
-}
-
-std::wstring WindowText(HWND hwnd) {
-    wchar_t text[256] = {};
-    GetWindowTextW(hwnd, text, 256);
-    return text;
 }
 
 }  // namespace
@@ -120,12 +110,12 @@ LRESULT CALLBACK MessageLog::GetHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MessageLog::CbtHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (current && code == HCBT_ACTIVATE && IsBox(reinterpret_cast<HWND>(wParam))) {
+    if (current && code == HCBT_ACTIVATE && IsDialogBoxClass(reinterpret_cast<HWND>(wParam))) {
         HWND box = reinterpret_cast<HWND>(wParam);
         std::wstring buttons;
         for (int id : {IDOK, IDYES, IDNO, IDCANCEL})
-            if (HWND b = GetDlgItem(box, id)) buttons += (buttons.empty() ? L"" : L"|") + WindowText(b);
-        current->Add("box \"" + Utf8(WindowText(box)) + "\" [" + Utf8(buttons) + "]");
+            if (HWND b = GetDlgItem(box, id)) buttons += (buttons.empty() ? L"" : L"|") + WindowTextOf(b);
+        current->Add("box \"" + Utf8(WindowTextOf(box)) + "\" [" + Utf8(buttons) + "]");
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -14,6 +14,7 @@
 #include "platform/win32/driver/win32_driver.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_wine.h"
+#include "platform/win32/win32_window_text.h"
 #include "store/settings.h"
 #include "tests/scenario/harness.h"
 
@@ -170,9 +171,7 @@ TEST_F(WineRepairsOff, AMessageBoxBreaksALineThatWouldFitHalfTheScreen) {
     HHOOK hook = SetWindowsHookExW(
         WH_CBT,
         [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            wchar_t cls[16] = {};
-            if (code == HCBT_ACTIVATE && GetClassNameW(reinterpret_cast<HWND>(wParam), cls, 16) &&
-                std::wstring_view(cls) == L"#32770")
+            if (code == HCBT_ACTIVATE && win32::IsDialogBoxClass(reinterpret_cast<HWND>(wParam)))
                 PostMessageW(measurer, WM_APP, wParam, 0);
             return CallNextHookEx(nullptr, code, wParam, lParam);
         },

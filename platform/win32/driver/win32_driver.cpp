@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_text.h"
 
 namespace prt::win32 {
 
@@ -16,19 +17,6 @@ constexpr UINT kMsgModalScript = WM_APP + 11;
 constexpr wchar_t kDriverClass[] = L"PRTintwiseTestDriver";
 
 Win32Driver* current = nullptr;
-
-bool IsBox(HWND hwnd) {
-    wchar_t cls[16] = {};
-    GetClassNameW(hwnd, cls, 16);
-    return std::wstring_view(cls) == L"#32770";
-}
-
-std::wstring TextOf(HWND hwnd) {
-    const int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), n + 1)));
-    return text;
-}
 
 // The icon a message box shows, told apart by the shared system icons that
 // MessageBoxW loads.
@@ -107,7 +95,7 @@ HINSTANCE WINAPI Win32Driver::RecordShellExecute(HWND owner, LPCWSTR verb, LPCWS
 LRESULT CALLBACK Win32Driver::CbtHook(int code, WPARAM wParam, LPARAM lParam) {
     if (current && code == HCBT_ACTIVATE) {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
-        if (IsBox(hwnd))
+        if (IsDialogBoxClass(hwnd))
             current->OnBoxActivated(hwnd);
         else
             current->OnFormActivated(hwnd);
@@ -129,7 +117,7 @@ void Win32Driver::AnswerBox(HWND box) {
     wchar_t text[2048] = {};
     GetDlgItemTextW(box, 0xFFFF, text, 2048);
     const forms::MessageKind kind = BoxKind(box);
-    const auto reply = scripts_.AnswerBox({FromWide(text), kind, FromWide(TextOf(box))});
+    const auto reply = scripts_.AnswerBox({FromWide(text), kind, FromWide(WindowTextOf(box))});
     if (!reply.fault.empty()) ADD_FAILURE() << reply.fault;
     const forms::Answer answer = reply.answer;
     if (answer == forms::Answer::No && kind == forms::MessageKind::Question) {

@@ -14,13 +14,7 @@ manager=$(readlink -f "$2")
 E2E_WORK=$(mktemp -d)
 cp "$program" "$E2E_WORK/"
 exe="$E2E_WORK/$(basename "$program")"
-pids=()
-finish() {
-  local rc=$?
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
-}
-trap finish EXIT
+trap end_story EXIT
 
 "$manager" >"$E2E_WORK/manager.log" 2>&1 &
 pids+=("$!")

@@ -38,18 +38,14 @@ folder="$E2E_WORK/PRTintwise folder"
 mkdir "$folder"
 cp "$program" "$folder/"
 exe="$folder/$(basename "$program")"
-pids=()
-finish() {
-  local rc=$?
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+story_cleanup() {
   xsetroot -def 2>/dev/null || true
-  [ $WINE_STORY = 1 ] && set_wine_dpi 96
-  if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
+  if [ $WINE_STORY = 1 ]; then set_wine_dpi 96; fi
 }
 set_wine_dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 </dev/null
 }
-trap finish EXIT
+trap end_story EXIT
 
 ROOT_COLOUR='#3C5A78'
 PX=1100 PY=800

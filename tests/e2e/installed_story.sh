@@ -26,7 +26,6 @@ runner=("$@")
 
 E2E_WORK=$(mktemp -d)
 chmod 755 "$E2E_WORK"
-pids=()
 closed=""
 user_folder=""
 
@@ -48,20 +47,12 @@ open_folder() {
   closed=""
 }
 
-finish() {
-  local rc=$?
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+story_cleanup() {  # status
   open_folder
-  if [ $rc -eq 0 ]; then
-    rm -rf "$E2E_WORK"
-    # Under Wine the user's folder is the prefix's, outside the work folder.
-    if [ -n "$user_folder" ]; then rm -rf "$user_folder"; fi
-  else
-    echo "kept for inspection: $E2E_WORK" >&2
-  fi
-  exit $rc
+  # Under Wine the user's folder is the prefix's, outside the work folder.
+  if [ "$1" -eq 0 ] && [ -n "$user_folder" ]; then rm -rf "$user_folder"; fi
 }
-trap finish EXIT
+trap end_story EXIT
 
 make_folder() {  # name ; a folder holding only the program
   mkdir -p "$E2E_WORK/$1"

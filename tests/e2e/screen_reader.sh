@@ -17,13 +17,7 @@ program=$(readlink -f "$1")
 [ -x "$program" ] || die "no program $program"
 E2E_WORK=$(mktemp -d)
 cp "$program" "$E2E_WORK/"
-pids=()
-finish() {
-  local rc=$?
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
-}
-trap finish EXIT
+trap end_story EXIT
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORK/bus.log" 2>&1 &
 pids+=("$!")

@@ -23,12 +23,10 @@ E2E_WORK=$(mktemp -d)
 SETTEI='^ｱﾌﾟﾘｹｰｼｮﾝの設定$'
 pid=
 
-finish() {
-  local rc=$?
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  if [ $rc -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept for inspection: $E2E_WORK" >&2; fi
+story_cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
 }
-trap finish EXIT
+trap end_story EXIT
 
 # The HTML code through the clipboard menu: a check that the keys arrive.
 expect_html() {  # code what

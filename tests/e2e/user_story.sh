@@ -29,19 +29,11 @@ cp "$program" "$folder/"
 exe="$folder/$(basename "$program")"
 ini="$folder/PRTintwise.ini"
 cpr="$folder/PRTintwise.cpr"
-pids=()
-
-finish() {
-  local rc=$?
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  if [ $rc -eq 0 ]; then
-    rm -rf "$E2E_WORK"
-  else
-    echo "kept for inspection: $E2E_WORK (failure-*.png, program.log, the program folder)" >&2
-    [ -f "$ini" ] && { echo "--- PRTintwise.ini"; cat -A "$ini"; } >&2
-  fi
+E2E_KEPT="failure-*.png, program.log, the program folder"
+story_cleanup() {  # status
+  if [ "$1" -ne 0 ] && [ -f "$ini" ]; then { echo "--- PRTintwise.ini"; cat -A "$ini"; } >&2; fi
 }
-trap finish EXIT
+trap end_story EXIT
 
 # Started from the folder above, with a blank in the program folder's name:
 # the files have to land beside the program, not in the working folder.

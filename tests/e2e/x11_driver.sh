@@ -9,6 +9,23 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 MAIN='^PRTintwise for Windows   Version 1\.00$'
 BOX='^PRTintwise$'
 
+# The processes a story starts, stopped at its end.
+pids=()
+
+# The end of a story, its EXIT trap (trap end_story EXIT, once $E2E_WORK is
+# made): the processes stopped, then the story's own story_cleanup if it has
+# one (given the exit status), then the work folder removed, or kept and
+# named when the story failed, with $E2E_KEPT saying what is in it.
+end_story() {
+  local rc=$? p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  if declare -F story_cleanup >/dev/null; then story_cleanup "$rc" || true; fi
+  if [ "$rc" -eq 0 ]; then rm -rf "$E2E_WORK"
+  else echo "kept for inspection: $E2E_WORK${E2E_KEPT:+ ($E2E_KEPT)}" >&2
+  fi
+  exit "$rc"
+}
+
 # A failure inside $(...) ends only that subshell; the caller's set -e then
 # ends the story, whose EXIT trap keeps the evidence.
 die() {

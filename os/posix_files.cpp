@@ -14,6 +14,7 @@
 
 #include "core/colour.h"
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {
@@ -80,7 +81,7 @@ bool ReadUpTo(int fd, std::size_t maxBytes, std::string& out) {
 
 bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
     while (size > 0) {
-        ssize_t n = ::pwrite(fd, data, size, at);
+        ssize_t n = detail::PwriteCall(fd, data, size, at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -177,9 +178,9 @@ bool WriteContent(int out, const Content& c, bool truncate) {
     if (truncate || c.source >= 0) {
         struct stat st;
         if (::fstat(out, &st) != 0) return false;
-        if (st.st_size != length && ::ftruncate(out, length) != 0) return false;
+        if (st.st_size != length && detail::FtruncateCall(out, length) != 0) return false;
     }
-    return ::fsync(out) == 0;
+    return detail::FsyncCall(out) == 0;
 }
 
 // For a folder that refuses new files: the existing target written where it

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {
@@ -72,8 +73,8 @@ bool ReadUpTo(HANDLE h, std::size_t maxBytes, std::string& out) {
 bool WriteAll(HANDLE h, const char* data, std::size_t size) {
     while (size > 0) {
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-        DWORD put = 0;
-        if (!::WriteFile(h, data, want, &put, nullptr) || put == 0) return false;
+        unsigned long put = 0;
+        if (!detail::WriteFileCall(h, data, want, &put) || put == 0) return false;
         data += put;
         size -= put;
     }
@@ -115,8 +116,8 @@ bool WriteInPlace(const std::wstring& target, const Content& c) {
     if (!out.ok()) return false;
     bool ok = WriteAll(out.get(), c.head.data(), c.head.size());
     if (ok && HasSource(c) && !c.sourceIsTarget) ok = CopyTail(c.source->get(), out.get(), c.head.size());
-    if (ok && !c.sourceIsTarget) ok = ::SetEndOfFile(out.get()) != 0;
-    if (ok) ok = ::FlushFileBuffers(out.get()) != 0;
+    if (ok && !c.sourceIsTarget) ok = detail::SetEndOfFileCall(out.get()) != 0;
+    if (ok) ok = detail::FlushFileBuffersCall(out.get()) != 0;
     return out.Close() && ok;
 }
 
@@ -164,7 +165,7 @@ bool WriteReplacement(const std::wstring& target, const Content& content) {
     bool ok = WriteAll(out.get(), content.head.data(), content.head.size());
     if (ok && HasSource(content)) ok = CopyTail(content.source->get(), out.get(), content.head.size());
     if (content.source) content.source->Close();
-    if (ok) ok = ::FlushFileBuffers(out.get()) != 0;
+    if (ok) ok = detail::FlushFileBuffersCall(out.get()) != 0;
     ok = out.Close() && ok;
     // A hidden or system settings file stays so (FileExists keeps not
     // counting it) also where the move, not ReplaceFileW, puts it in place.

@@ -7,6 +7,7 @@
 //
 //   write_faults_tests in-place   in a folder that refuses new files
 //   write_faults_tests replace    in an ordinary folder (temporary file, rename)
+//   write_faults_tests hard-link  through a second name of the file
 //   write_faults_tests full-disk  on a small, full tmpfs (root, Linux)
 //
 // Exit 0 when no case went wrong, 1 when one did, 77 when the set cannot run
@@ -293,6 +294,22 @@ int Replace() {
     return Report("replace", t);
 }
 
+// A file with a second name is written where it stands, through that name
+// (a backup replaces its name instead, so the last cases see one name).
+int HardLink() {
+    TempFolder dir;
+    Prepare(dir);
+    std::error_code ec;
+    fs::create_hard_link(dir / "PRTintwise.ini", dir / "second-name", ec);
+    if (ec) {
+        std::printf("skipped: no hard links here (%s)\n", ec.message().c_str());
+        return 77;
+    }
+    Tally t;
+    Run(dir, t);
+    return Report("through a hard link", t);
+}
+
 #ifndef _WIN32
 // Fills the file system under `folder` to the last byte.
 void Fill(const fs::path& file) {
@@ -394,6 +411,7 @@ int main(int argc, char** argv) {
     int rc = 2;
     if (set == "in-place") rc = InPlace();
     else if (set == "replace") rc = Replace();
+    else if (set == "hard-link") rc = HardLink();
 #ifndef _WIN32
     else if (set == "full-disk") rc = FullDisk();
 #else
@@ -402,7 +420,7 @@ int main(int argc, char** argv) {
         rc = 77;
     }
 #endif
-    else std::printf("usage: write_faults_tests in-place|replace|full-disk\n");
+    else std::printf("usage: write_faults_tests in-place|replace|hard-link|full-disk\n");
     std::fflush(stdout);
     return rc;
 }

@@ -217,6 +217,8 @@ TEST(CopyFileContents, NeverWritesABackupThroughALink) {
 // by a new file under one of its names. A backup replaces its own name.
 TEST(ReplaceWholeFile, WritesThroughTheUsersOwnHardLink) {
     TempFolder dir;
+    // A folder of the user's alone, whatever the umask made of it.
+    fs::permissions(dir.path(), fs::perms::owner_all);
     dir.Write("list", "old records and their tail");
     fs::create_hard_link(dir / "list", dir / "other-name");
     ASSERT_TRUE(ReplaceWholeFile(dir.Os("list"), "new"));

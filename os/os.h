@@ -48,8 +48,8 @@ ReadResult ReadFilePrefix(const Path& path, std::size_t maxBytes);
 
 // Opens the file for reading and writing, creating it empty when missing and
 // never truncating it, and reads at most maxBytes from its start. A file that
-// cannot be opened for writing is Failed, as is anything but an ordinary file.
-// Never Missing.
+// cannot be opened for writing is Failed, as is anything but an ordinary file
+// and a symbolic link that the writes below would not follow. Never Missing.
 ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
 
 // The writes below replace the target atomically: a temporary file in the
@@ -58,17 +58,32 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes);
 // one. An existing target must be an ordinary file that can be opened for
 // writing, else nothing is touched and the result is false. On failure the
 // temporary file is removed. The new file keeps the old one's permissions
-// (and, on Windows, its hidden and system attributes); on POSIX systems a
-// symbolic link is followed, so the link stays. The replaced file keeps what
-// the user set on it where the system lets this program keep it: on POSIX
-// systems owner, group and mode; on Windows its ACL, attributes, creation
-// time and short name.
+// (and, on Windows, its hidden and system attributes). The replaced file
+// keeps what the user set on it where the system lets this program keep it:
+// on POSIX systems owner, group and mode; on Windows its ACL, attributes,
+// creation time and short name.
+//
+// On POSIX systems a symbolic link is followed, so the link stays, but only
+// a link that no other user can have put there: the user's own, or any in a
+// folder that no one else can write (not group- or world-writable, owned by
+// the user or root). Another user's link in a shared folder, sticky or not,
+// fails the write and leaves the file it names alone, as the system does for
+// the sticky folders it protects; the final file is opened without following
+// a link, so a link put there after the look fails too. A file with a second
+// (hard) name is written through, so the names stay one file; in a folder
+// others can write, only where nobody but the user can have given it that
+// name (the user's own file, writable by no one else, on a system that
+// stops users from linking files they may not write), else the write fails.
 //
 // A folder that refuses new files while its files stay writable gets an
-// in-place write instead: the existing file is written from offset 0 and
-// flushed (and, for a whole file, cut to its new length). That write is not
-// atomic, but it is the only one such a folder allows; the result is false
-// only when it fails too. A missing target in such a folder cannot be made.
+// in-place write instead (as does a file written through its hard link):
+// the existing file is written from offset 0 and flushed (and, for a whole
+// file, cut to its new length). Room for a growing file is reserved first,
+// and the bytes the write changes are kept in memory and put back, with the
+// old length, when a later step fails, so a failed write leaves the old
+// file; only a crash or power loss in the middle can tear it, and it is the
+// only write such a folder allows. The result is false only when it fails.
+// A missing target in such a folder cannot be made.
 
 // The whole file becomes `bytes`. (Not "ReplaceFile": <windows.h> makes that
 // name a macro.)
@@ -81,7 +96,10 @@ bool ReplaceWholeFile(const Path& path, std::string_view bytes);
 bool ReplaceFileHead(const Path& path, std::string_view head);
 
 // Copies a file byte for byte, replacing `to` atomically; streamed like the
-// tail above. False when `from` is not an ordinary readable file.
+// tail above. False when `from` is not an ordinary readable file (reached
+// through links as a write would be). A backup: `to` is never written
+// through a link of either kind; a symbolic link there fails the copy, and
+// a hard-linked `to` is replaced by the new file, never written in place.
 bool CopyFileContents(const Path& from, const Path& to);
 
 // The temporary files the writes above name after their target: target name,

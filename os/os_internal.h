@@ -2,6 +2,7 @@
 // layer (the code-page segmentation and the lock's name).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,28 @@ std::optional<std::string> SystemEncodeCp932(std::u16string_view text);
 // file system (device and inode, volume serial and file index), or its
 // canonical spelling when that cannot be read.
 std::string LockNameFor(std::u16string_view folderKey);
+
+// The calls that change a file's bytes or its length, each system's in a
+// file of their own (posix_write_calls.cpp, win32_write_calls.cpp), so that a
+// test can link its own in their place and fail any one of them; the
+// program calls nothing else to write a file. Each behaves as the system
+// call it names: -1 (POSIX, with errno) or 0 (Windows, with the last error)
+// on failure.
+#ifdef _WIN32
+int WriteFileCall(void* handle, const void* data, unsigned long size, unsigned long* written);
+int SetEndOfFileCall(void* handle);
+int FlushFileBuffersCall(void* handle);
+// Reserves room on the disk for a file of `size` bytes without changing
+// its length or bytes.
+int ReserveFileCall(void* handle, long long size);
+#else
+long PwriteCall(int fd, const void* data, std::size_t size, long long at);
+int FtruncateCall(int fd, long long length);
+int FsyncCall(int fd);
+// Reserves room on the disk for the file's first `length` bytes without
+// changing its length or bytes (Linux fallocate with FALLOC_FL_KEEP_SIZE);
+// -1 with EOPNOTSUPP where the system cannot.
+int ReserveCall(int fd, long long length);
+#endif
 
 }  // namespace prt::os::detail

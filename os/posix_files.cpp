@@ -1,5 +1,7 @@
 // Files on POSIX systems: reads that never hang on a pipe or a device, and
-// atomic replacement by a flushed temporary file renamed over the target.
+// atomic replacement by a flushed temporary file renamed over the target,
+// reached through symbolic links only where no other user can have made
+// them.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -7,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "core/colour.h"
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {
@@ -25,6 +29,15 @@ public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
     ~Fd() { Close(); }
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
@@ -41,14 +54,10 @@ private:
     int fd_;
 };
 
-// O_NONBLOCK keeps open() from waiting on a FIFO; the caller then refuses
-// anything but a regular file.
-int OpenRegular(const std::string& path, int flags, bool* missing = nullptr) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        if (missing) *missing = errno == ENOENT;
-        return -1;
-    }
+// Anything but a regular file is closed and refused; O_NONBLOCK kept open()
+// from waiting on a FIFO and is taken off again.
+int KeepRegular(int fd) {
+    if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -57,6 +66,12 @@ int OpenRegular(const std::string& path, int flags, bool* missing = nullptr) {
     int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     return fd;
+}
+
+int OpenRegular(const std::string& path, int flags, bool* missing = nullptr) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0 && missing) *missing = errno == ENOENT;
+    return KeepRegular(fd);
 }
 
 bool ReadUpTo(int fd, std::size_t maxBytes, std::string& out) {
@@ -78,9 +93,22 @@ bool ReadUpTo(int fd, std::size_t maxBytes, std::string& out) {
     return true;
 }
 
+// Bytes [0, size) of the file, whatever its position.
+bool ReadHead(int fd, std::size_t size, std::string& out) {
+    out.assign(size, '\0');
+    std::size_t at = 0;
+    while (at < size) {
+        ssize_t n = ::pread(fd, out.data() + at, size - at, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
     while (size > 0) {
-        ssize_t n = ::pwrite(fd, data, size, at);
+        ssize_t n = detail::PwriteCall(fd, data, size, at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -90,20 +118,26 @@ bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
     return true;
 }
 
-// Copies source bytes [from, end) to the same offsets of `to`, skipping the
-// holes of a sparse source so that a 1 GB file of holes costs almost nothing.
-bool CopyRange(int source, int to, off_t from, off_t end) {
+// Copies source bytes [from, end) to the same offsets of `to`. A new file
+// skips the holes of a sparse source, so that a 1 GB file of holes costs
+// almost nothing; an existing one (`skipHoles` false) gets them as zeros
+// over its old bytes.
+bool CopyRange(int source, int to, off_t from, off_t end, bool skipHoles) {
     std::vector<char> buffer(1 << 20);
     off_t pos = from;
     while (pos < end) {
-        off_t data = ::lseek(source, pos, SEEK_DATA);
-        if (data < 0) {
-            if (errno == ENXIO) return true;  // only a hole remains
-            data = pos;                       // no hole support: copy it all
+        off_t data = pos;
+        off_t hole = end;
+        if (skipHoles) {
+            data = ::lseek(source, pos, SEEK_DATA);
+            if (data < 0) {
+                if (errno == ENXIO) return true;  // only a hole remains
+                data = pos;                       // no hole support: copy it all
+            }
+            if (data >= end) return true;
+            hole = ::lseek(source, data, SEEK_HOLE);
+            if (hole < 0 || hole > end) hole = end;
         }
-        if (data >= end) return true;
-        off_t hole = ::lseek(source, data, SEEK_HOLE);
-        if (hole < 0 || hole > end) hole = end;
         for (off_t p = data; p < hole;) {
             std::size_t want = static_cast<std::size_t>(std::min<off_t>(hole - p, static_cast<off_t>(buffer.size())));
             ssize_t n = ::pread(source, buffer.data(), want, p);
@@ -117,33 +151,106 @@ bool CopyRange(int source, int to, off_t from, off_t end) {
     return true;
 }
 
-// A symbolic link is followed, so that the link stays and the file it names
-// is replaced.
-std::string ResolveTarget(const std::string& path) {
+// Whether users other than this one (root aside) can put names into the
+// folder: a shared, sticky or group folder, or someone else's.
+bool OthersCanWrite(int folder) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string r = real;
-            ::free(real);
-            return r;
-        }
+    if (::fstat(folder, &st) != 0) return true;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
+}
+
+// Whether the system stops a user from hard-linking a file that user may
+// not both read and write (Linux fs.protected_hardlinks).
+bool HardLinksProtected() {
+    Fd fd(::open("/proc/sys/fs/protected_hardlinks", O_RDONLY | O_CLOEXEC));
+    char c = 0;
+    return fd.ok() && ::read(fd.get(), &c, 1) == 1 && c == '1';
+}
+
+// A file with a second name in a folder others can write is written through
+// only where nobody but this user can have given it that name: the user's
+// own file, writable by nobody else, on a system that protects hard links.
+// Anything else may be another user's link to a file this program must not
+// touch.
+bool MayWriteThroughHardLink(int folder, const struct stat& file) {
+    if (!OthersCanWrite(folder)) return true;
+    return file.st_uid == ::geteuid() && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0 && HardLinksProtected();
+}
+
+// How a write may reach its file through symbolic links: a save follows
+// the user's own links, and any link in a folder nobody else can write
+// (what the system does for the shared folders it protects, done here
+// because the links are resolved here); a backup follows none.
+enum class Links { Trusted, None };
+
+// The file a write goes to: its folder, held open so that every step after
+// the look at its name works in that same folder, and its name there.
+struct Place {
+    Fd folder;
+    std::string folderPath;
+    std::string name;
+};
+
+std::string ReadLinkAt(int folder, const std::string& name) {
+    std::vector<char> buffer(PATH_MAX + 1);
+    for (;;) {
+        ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        if (n <= 0) return std::string();
+        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 2);
     }
-    return path;
 }
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Follows the symbolic links at the path's last name as `links` allows,
+// one at a time, so that the owner of each and the folder it lies in are
+// looked at; the folders on the way are the system's to follow. False when
+// a link is refused, a folder cannot be opened or the links go round.
+bool Locate(const std::string& path, Links links, Place& place) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        auto slash = current.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : current.substr(0, slash);
+        std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") return false;
+        Fd dir(::open(folder.c_str(), kFolderFlags));
+        if (!dir.ok()) return false;
+        struct stat st;
+        if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            if (links == Links::None) return false;
+            if (st.st_uid != ::geteuid() && OthersCanWrite(dir.get())) return false;
+            std::string target = ReadLinkAt(dir.get(), name);
+            if (target.empty()) return false;
+            current = target[0] == '/' ? target : folder + "/" + target;
+            continue;
+        }
+        place.folder = std::move(dir);
+        place.folderPath = folder;
+        place.name = name;
+        return true;
+    }
+    return false;
 }
 
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The located file itself, never through a link: one put at its name since
+// Locate looked is refused (O_NOFOLLOW), not followed.
+int OpenAt(const Place& place, int flags, bool* missing = nullptr) {
+    int fd = ::openat(place.folder.get(), place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0 && missing) *missing = errno == ENOENT;
+    return KeepRegular(fd);
+}
+
+void SyncFolder(const Place& place) {
+    int fd = ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     // Some file systems refuse fsync on a folder; the rename is done by then,
     // so this only narrows the window after a power loss.
-    ::fsync(fd);
+    detail::FsyncCall(fd);
     ::close(fd);
 }
 
@@ -157,39 +264,57 @@ struct Content {
     bool sourceIsTarget = false;
 };
 
-// Fills `out` (a new file, or the target itself) with the content and
-// flushes it. `truncate` cuts the file to the content's length, for an
-// existing file that may be longer.
-bool WriteContent(int out, const Content& c, bool truncate) {
-    if (!WriteAll(out, c.head.data(), c.head.size(), 0)) return false;
-    off_t length = static_cast<off_t>(c.head.size());
-    if (c.source >= 0) {
-        struct stat st;
-        if (::fstat(c.source, &st) != 0) return false;
-        off_t from = static_cast<off_t>(c.head.size());
-        if (st.st_size > from) {
-            if (!c.sourceIsTarget && !CopyRange(c.source, out, from, st.st_size)) return false;
-            length = st.st_size;
-        }
-    }
-    // The holes at the end of a sparse tail are not written; the length
-    // makes them. A file the tail already fills is left at its length.
-    if (truncate || c.source >= 0) {
-        struct stat st;
-        if (::fstat(out, &st) != 0) return false;
-        if (st.st_size != length && ::ftruncate(out, length) != 0) return false;
-    }
-    return ::fsync(out) == 0;
+bool ContentLength(const Content& c, off_t& length) {
+    length = static_cast<off_t>(c.head.size());
+    if (c.source < 0) return true;
+    struct stat st;
+    if (::fstat(c.source, &st) != 0) return false;
+    length = std::max(length, st.st_size);
+    return true;
 }
 
-// For a folder that refuses new files: the existing target written where it
-// stands. Never shorter than the content, and exactly its length when
-// `truncate` is set.
-bool WriteInPlace(const std::string& target, const Content& c) {
-    Fd out(OpenRegular(target, O_WRONLY));
-    if (!out.ok()) return false;
-    bool ok = WriteContent(out.get(), c, !c.sourceIsTarget);
-    return out.Close() && ok;
+// Fills `out` with the content and cuts or stretches it to the content's
+// length; a tail that is the target's own is left where it is.
+bool Fill(int out, const Content& c, off_t length, bool skipHoles) {
+    if (!WriteAll(out, c.head.data(), c.head.size(), 0)) return false;
+    off_t from = static_cast<off_t>(c.head.size());
+    if (c.source >= 0 && !c.sourceIsTarget && length > from &&
+        !CopyRange(c.source, out, from, length, skipHoles))
+        return false;
+    // The holes at the end of a sparse tail are not written; the length
+    // makes them.
+    struct stat st;
+    if (::fstat(out, &st) != 0) return false;
+    return st.st_size == length || detail::FtruncateCall(out, length) == 0;
+}
+
+// Room for `length` bytes, taken before a file is written where it stands,
+// so that a full disk refuses the write before it changes a byte. A system
+// that cannot reserve room leaves the undo below to catch a full disk.
+bool Reserve(int fd, off_t length) {
+    if (length == 0 || detail::ReserveCall(fd, length) == 0) return true;
+    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+}
+
+// For a folder that refuses new files, or a file written through its hard
+// links: the existing target written where it stands. The bytes it changes
+// are kept first and put back, with the old length, when any later step
+// fails, so the file is the new one or the old one. The list file's tail is
+// never touched, so only its head is kept.
+bool WriteInPlace(int fd, const Content& c) {
+    struct stat st;
+    off_t length = 0;
+    if (::fstat(fd, &st) != 0 || !ContentLength(c, length)) return false;
+    const off_t oldLength = st.st_size;
+    std::string old;
+    off_t kept = c.sourceIsTarget ? std::min(oldLength, static_cast<off_t>(c.head.size())) : oldLength;
+    if (!ReadHead(fd, static_cast<std::size_t>(kept), old)) return false;
+    if (!Reserve(fd, length)) return false;
+    if (Fill(fd, c, length, false) && detail::FsyncCall(fd) == 0) return true;
+    WriteAll(fd, old.data(), old.size(), 0);
+    if (::fstat(fd, &st) != 0 || st.st_size != oldLength) detail::FtruncateCall(fd, oldLength);
+    detail::FsyncCall(fd);
+    return false;
 }
 
 // The owner and group come first: a change of owner clears the set-id bits
@@ -200,28 +325,28 @@ void KeepOwner(int fd, const struct stat& old) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
-// Writes the content into a new temporary file and renames it over
-// `target`; an in-place write where the folder refuses the temporary file.
-bool WriteReplacement(const std::string& requested, const Content& content) {
-    const std::string target = ResolveTarget(requested);
+// Writes the content into a new temporary file beside the target and
+// renames it over the target; in place where the folder refuses the
+// temporary file. A file with a second name is written through it, where
+// that is safe, so that the names stay one file, except by a backup, which
+// never writes through a link and replaces its name instead. `target` is
+// the target opened for writing, or -1 when there is none yet.
+bool WriteReplacement(const Place& place, int target, const Content& content, Links links) {
     struct stat old;
-    bool exists = false;
-    if (::lstat(target.c_str(), &old) == 0) {
-        // The target must be a file this program may write, as an
-        // in-place write would need.
-        int fd = OpenRegular(target, O_WRONLY);
-        if (fd < 0) return false;
-        ::close(fd);
-        if (::stat(target.c_str(), &old) != 0) return false;
-        exists = true;
+    const bool exists = target >= 0;
+    if (exists && ::fstat(target, &old) != 0) return false;
+    const bool linked = exists && old.st_nlink > 1;
+    if (linked && links != Links::None) {
+        if (!MayWriteThroughHardLink(place.folder.get(), old)) return false;
+        return WriteInPlace(target, content);
     }
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return exists && WriteInPlace(target, content);
+        temp = place.name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::openat(place.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) return exists && !linked && WriteInPlace(target, content);
     }
     if (fd < 0) return false;
     Fd out(fd);
@@ -233,15 +358,39 @@ bool WriteReplacement(const std::string& requested, const Content& content) {
     }
     Content copy = content;
     copy.sourceIsTarget = false;  // the new file needs the tail copied
-    if (ok) ok = WriteContent(out.get(), copy, false);
+    off_t length = 0;
+    ok = ok && ContentLength(copy, length) && Fill(out.get(), copy, length, true) && detail::FsyncCall(out.get()) == 0;
     ok = out.Close() && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (ok) ok = ::renameat(place.folder.get(), temp.c_str(), place.folder.get(), place.name.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(place.folder.get(), temp.c_str(), 0);
         return false;
     }
-    SyncFolder(FolderOf(target));
+    SyncFolder(place);
     return true;
+}
+
+// Opens the target of a write, when there is one, for reading (the list's
+// tail, the undo of an in-place write) and writing; a file that may only be
+// written can still be replaced whole.
+bool OpenTarget(const Place& place, Fd& target) {
+    bool missing = false;
+    target = Fd(OpenAt(place, O_RDWR, &missing));
+    if (target.ok() || missing) return true;
+    if (errno != EACCES) return false;
+    target = Fd(OpenAt(place, O_WRONLY));
+    return target.ok();
+}
+
+bool Replace(const Path& path, Links links, Content content, bool tailIsTarget) {
+    Place place;
+    Fd target;
+    if (!Locate(Native(path), links, place) || !OpenTarget(place, target)) return false;
+    if (tailIsTarget) {
+        content.source = target.get();
+        content.sourceIsTarget = true;
+    }
+    return WriteReplacement(place, target.get(), content, links);
 }
 
 // A name the writes above give a temporary file of `name` or of a file named
@@ -289,9 +438,13 @@ ReadResult ReadFilePrefix(const Path& path, std::size_t maxBytes) {
     return r;
 }
 
+// The list is opened for writing, so its links are followed as a save
+// follows them.
 ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes) {
     ReadResult r;
-    Fd fd(OpenRegular(Native(path), O_RDWR | O_CREAT));
+    Place place;
+    if (!Locate(Native(path), Links::Trusted, place)) return r;
+    Fd fd(OpenAt(place, O_RDWR | O_CREAT));
     if (!fd.ok()) return r;
     r.status = ReadUpTo(fd.get(), maxBytes, r.bytes) ? ReadStatus::Ok : ReadStatus::Failed;
     if (r.status != ReadStatus::Ok) r.bytes.clear();
@@ -299,21 +452,21 @@ ReadResult ReadFileForUpdate(const Path& path, std::size_t maxBytes) {
 }
 
 bool ReplaceWholeFile(const Path& path, std::string_view bytes) {
-    return WriteReplacement(Native(path), Content{bytes});
+    return Replace(path, Links::Trusted, Content{bytes}, false);
 }
 
 bool ReplaceFileHead(const Path& path, std::string_view head) {
-    std::string target = ResolveTarget(Native(path));
-    bool missing = false;
-    Fd old(OpenRegular(target, O_RDWR, &missing));
-    if (!old.ok() && !missing) return false;
-    return WriteReplacement(target, Content{head, old.get(), true});
+    return Replace(path, Links::Trusted, Content{head}, true);
 }
 
+// The source is read as a save would write it: a copy of a file that another
+// user's link leads to could hand that file to them.
 bool CopyFileContents(const Path& from, const Path& to) {
-    Fd source(OpenRegular(Native(from), O_RDONLY));
+    Place place;
+    if (!Locate(Native(from), Links::Trusted, place)) return false;
+    Fd source(OpenAt(place, O_RDONLY));
     if (!source.ok()) return false;
-    return WriteReplacement(Native(to), Content{{}, source.get(), false});
+    return Replace(to, Links::None, Content{{}, source.get(), false}, false);
 }
 
 int RemoveLeftoverTemporaries(const Path& folder, const std::u16string_view* names, std::size_t count) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {
@@ -72,8 +73,8 @@ bool ReadUpTo(HANDLE h, std::size_t maxBytes, std::string& out) {
 bool WriteAll(HANDLE h, const char* data, std::size_t size) {
     while (size > 0) {
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-        DWORD put = 0;
-        if (!::WriteFile(h, data, want, &put, nullptr) || put == 0) return false;
+        unsigned long put = 0;
+        if (!detail::WriteFileCall(h, data, want, &put) || put == 0) return false;
         data += put;
         size -= put;
     }
@@ -107,16 +108,69 @@ struct Content {
 
 bool HasSource(const Content& c) { return c.source && c.source->ok(); }
 
+bool Seek(HANDLE h, std::uint64_t at) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(at);
+    return ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) != 0;
+}
+
+bool FileSize(HANDLE h, std::uint64_t& size) {
+    LARGE_INTEGER s;
+    if (!::GetFileSizeEx(h, &s)) return false;
+    size = static_cast<std::uint64_t>(s.QuadPart);
+    return true;
+}
+
+// Bytes [0, size) of the file.
+bool ReadHead(HANDLE h, std::size_t size, std::string& out) {
+    if (!Seek(h, 0) || !ReadUpTo(h, size, out)) return false;
+    return out.size() == size;
+}
+
+// Room on the disk for a file growing to `size`, taken before it is written
+// where it stands, so that a full disk refuses the write before it changes
+// a byte. A file system that cannot reserve room leaves the undo below to
+// catch a full disk. Only a growing file: a smaller allocation would cut it.
+bool Reserve(HANDLE h, std::uint64_t oldSize, std::uint64_t size) {
+    if (size <= oldSize || detail::ReserveFileCall(h, static_cast<long long>(size))) return true;
+    DWORD err = ::GetLastError();
+    return err != ERROR_DISK_FULL && err != ERROR_HANDLE_DISK_FULL;
+}
+
 // For a folder that refuses new files: the existing target written where it
 // stands, from offset 0, flushed; a whole file is cut to its new length, the
-// list file is never shortened.
+// list file is never shortened. The bytes it changes are kept first and put
+// back, with the old length, when any later step fails, so the file is the
+// new one or the old one; of the list file only the head is kept, its tail
+// is never touched.
 bool WriteInPlace(const std::wstring& target, const Content& c) {
-    Handle out(OpenRegular(target, GENERIC_WRITE, OPEN_EXISTING));
+    Handle out(OpenRegular(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
     if (!out.ok()) return false;
-    bool ok = WriteAll(out.get(), c.head.data(), c.head.size());
+    std::uint64_t oldSize = 0, size = c.head.size();
+    if (!FileSize(out.get(), oldSize)) return false;
+    if (c.sourceIsTarget) {
+        size = std::max<std::uint64_t>(size, oldSize);
+    } else if (HasSource(c)) {
+        std::uint64_t sourceSize = 0;
+        if (!FileSize(c.source->get(), sourceSize)) return false;
+        size = std::max<std::uint64_t>(size, sourceSize);
+    }
+    std::string old;
+    std::uint64_t kept = c.sourceIsTarget ? std::min<std::uint64_t>(oldSize, c.head.size()) : oldSize;
+    if (!ReadHead(out.get(), static_cast<std::size_t>(kept), old)) return false;
+    if (!Reserve(out.get(), oldSize, size)) return false;
+    bool ok = Seek(out.get(), 0) && WriteAll(out.get(), c.head.data(), c.head.size());
     if (ok && HasSource(c) && !c.sourceIsTarget) ok = CopyTail(c.source->get(), out.get(), c.head.size());
-    if (ok && !c.sourceIsTarget) ok = ::SetEndOfFile(out.get()) != 0;
-    if (ok) ok = ::FlushFileBuffers(out.get()) != 0;
+    if (ok && !c.sourceIsTarget) ok = Seek(out.get(), size) && detail::SetEndOfFileCall(out.get()) != 0;
+    if (ok) ok = detail::FlushFileBuffersCall(out.get()) != 0;
+    if (!ok) {
+        if (Seek(out.get(), 0)) WriteAll(out.get(), old.data(), old.size());
+        std::uint64_t now = 0;
+        if (!FileSize(out.get(), now) || now != oldSize) {
+            if (Seek(out.get(), oldSize)) detail::SetEndOfFileCall(out.get());
+        }
+        detail::FlushFileBuffersCall(out.get());
+    }
     return out.Close() && ok;
 }
 
@@ -164,7 +218,7 @@ bool WriteReplacement(const std::wstring& target, const Content& content) {
     bool ok = WriteAll(out.get(), content.head.data(), content.head.size());
     if (ok && HasSource(content)) ok = CopyTail(content.source->get(), out.get(), content.head.size());
     if (content.source) content.source->Close();
-    if (ok) ok = ::FlushFileBuffers(out.get()) != 0;
+    if (ok) ok = detail::FlushFileBuffersCall(out.get()) != 0;
     ok = out.Close() && ok;
     // A hidden or system settings file stays so (FileExists keeps not
     // counting it) also where the move, not ReplaceFileW, puts it in place.

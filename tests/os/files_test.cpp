@@ -191,6 +191,77 @@ TEST(ReplaceWholeFile, KeepsPermissionsAndWritesThroughASymbolicLink) {
     EXPECT_EQ(fs::status(dir / "real").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+
+// A backup goes to its own name only: a link there, the user's own too, is
+// refused and what it names stays as it was. The source may be reached
+// through the user's own link.
+TEST(CopyFileContents, NeverWritesABackupThroughALink) {
+    TempFolder dir;
+    dir.Write("settings", "settings");
+    dir.Write("elsewhere", "someone's file");
+    fs::create_symlink(dir / "elsewhere", dir / "settings.bak");
+    fs::create_symlink(dir / "missing", dir / "dangling.bak");
+    EXPECT_FALSE(CopyFileContents(dir.Os("settings"), dir.Os("settings.bak")));
+    EXPECT_FALSE(CopyFileContents(dir.Os("settings"), dir.Os("dangling.bak")));
+    EXPECT_EQ(dir.Read("elsewhere"), "someone's file");
+    EXPECT_TRUE(fs::is_symlink(dir / "settings.bak"));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    fs::create_symlink(dir / "settings", dir / "via-link");
+    ASSERT_TRUE(CopyFileContents(dir.Os("via-link"), dir.Os("copy")));
+    EXPECT_EQ(dir.Read("copy"), "settings");
+    EXPECT_EQ(dir.Listing(), "copy dangling.bak elsewhere settings settings.bak via-link");
+}
+
+// A file with a second name stays one file: written through, not replaced
+// by a new file under one of its names. A backup replaces its own name.
+TEST(ReplaceWholeFile, WritesThroughTheUsersOwnHardLink) {
+    TempFolder dir;
+    // A folder of the user's alone, whatever the umask made of it.
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    dir.Write("list", "old records and their tail");
+    fs::create_hard_link(dir / "list", dir / "other-name");
+    ASSERT_TRUE(ReplaceWholeFile(dir.Os("list"), "new"));
+    ASSERT_TRUE(ReplaceFileHead(dir.Os("other-name"), "N"));
+    EXPECT_EQ(dir.Read("list"), "New");
+    EXPECT_EQ(fs::hard_link_count(dir / "list"), 2u);
+
+    dir.Write("source", "copy");
+    ASSERT_TRUE(CopyFileContents(dir.Os("source"), dir.Os("other-name")));
+    EXPECT_EQ(dir.Read("other-name"), "copy");
+    EXPECT_EQ(dir.Read("list"), "New") << "the backup replaced its name, not the file behind it";
+    EXPECT_EQ(dir.Listing(), "list other-name source");
+}
+
+// Another user's link or hard link is followed only in a folder nobody else
+// can write; in a shared folder (open or sticky) the save fails and the
+// file it names is untouched. Another user is played by giving the link,
+// or the file, to nobody.
+TEST(ReplaceWholeFile, FollowsAnotherUsersLinkOnlyWhereNobodyElseCanWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+    TempFolder dir;
+    dir.Write("victim", "victim's file");
+    for (const char* shared : {"", "open", "sticky"}) {
+        const std::string folder = *shared ? shared : "private";
+        fs::create_directory(dir / folder);
+        ::chmod((dir / folder).c_str(), !*shared ? 0755 : std::string(shared) == "open" ? 0777 : 01777);
+        const std::string link = folder + "/PRTintwise.cpr";
+        fs::create_symlink(dir / "victim", dir / link);
+        ASSERT_EQ(::lchown((dir / link).c_str(), 65534, 65534), 0);
+        EXPECT_EQ(ReplaceFileHead(dir.Os(link), "VICTIM"), !*shared) << folder;
+        EXPECT_EQ(ReadFileForUpdate(dir.Os(link), 100).status, *shared ? ReadStatus::Failed : ReadStatus::Ok) << folder;
+        EXPECT_EQ(dir.Read("victim"), *shared ? "victim's file" : "VICTIM's file") << folder;
+        dir.Write("victim", "victim's file");
+
+        const std::string hard = folder + "/PRTintwise.ini";
+        dir.Write("others", "another user's file");
+        ASSERT_EQ(::chown((dir / "others").c_str(), 65534, 65534), 0);
+        fs::create_hard_link(dir / "others", dir / hard);
+        EXPECT_EQ(ReplaceWholeFile(dir.Os(hard), "settings"), !*shared) << folder;
+        EXPECT_EQ(dir.Read("others"), *shared ? "another user's file" : "settings") << folder;
+        fs::remove(dir / "others");
+    }
+}
 #endif
 
 TEST(ReplaceFileHead, KeepsTheOldBytesBehindAShorterHead) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/os.h"
 
@@ -21,5 +22,14 @@ std::optional<std::string> SystemEncodeCp932(std::u16string_view text);
 // file system (device and inode, volume serial and file index), or its
 // canonical spelling when that cannot be read.
 std::string LockNameFor(std::u16string_view folderKey);
+
+// The user's own folders for the program, in the order they are tried
+// (UserDataFolder is the first). Nothing is created.
+std::vector<Path> UserDataFolderCandidates();
+// Makes the folder when missing; true when it can then take the two files
+// for this user alone: a folder that takes a new file and, on POSIX
+// systems, belongs to the user and is writable by nobody else (followed
+// through a link). A folder that fails is left as it was.
+bool CanHoldTheUsersFiles(const Path& folder);
 
 }  // namespace prt::os::detail

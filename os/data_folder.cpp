@@ -3,6 +3,7 @@
 // for byte as it always did; an installed copy, whose folder takes no new
 // file, keeps them in the user's own folder instead.
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 
@@ -11,8 +12,12 @@ Path ChooseDataFolder(const Path& programFolder) {
     // has since become read-only: its files are where its user left them.
     if (IsOrdinaryFile(programFolder + kPathSeparator + u"PRTintwise.ini")) return programFolder;
     if (CanCreateFileIn(programFolder)) return programFolder;
-    const Path user = UserDataFolder();
-    if (!user.empty() && CreateFolders(user)) return user;
+    // Each of the user's places in turn: an unusable one (a file in the
+    // way, a folder that takes nothing, another account's) must not send
+    // the files back to a folder where nothing can be saved while another
+    // place would do.
+    for (const Path& user : detail::UserDataFolderCandidates())
+        if (detail::CanHoldTheUsersFiles(user)) return user;
     return programFolder;
 }
 

@@ -116,15 +116,20 @@ Path ExecutableFolder();
 // The folder that keeps the two files, chosen once at start-up from the
 // executable's folder: that folder itself when it already holds
 // PRTintwise.ini or takes a new file (a portable copy, as before); else the
-// user's own folder for the program (UserDataFolder), created when missing,
-// so that an installed program in a read-only folder still keeps its files.
-// When neither works the program folder is kept, and the file errors say so.
+// first of the user's own folders for the program that can hold them,
+// created when missing, so that an installed program in a read-only folder
+// still keeps its files. On POSIX systems these are
+// $XDG_CONFIG_HOME/PRTintwise (an absolute XDG_CONFIG_HOME only), then
+// ~/.config/PRTintwise, the home folder taken from an absolute HOME, else
+// from the account's entry in the password database; a folder that another
+// account owns, or that its group or others may write (also through a link),
+// is passed over and left as it is. On Windows it is %APPDATA%\PRTintwise.
+// When none works the program folder is kept, and the file errors say so.
 Path ChooseDataFolder(const Path& programFolder);
 
-// The user's own folder for the program: $XDG_CONFIG_HOME/PRTintwise (an
-// absolute XDG_CONFIG_HOME only, else ~/.config/PRTintwise) on POSIX
-// systems, %APPDATA%\PRTintwise on Windows. Empty when the system names no
-// such place. Nothing is created.
+// The first of the user's own folders for the program (see
+// ChooseDataFolder), whether or not it can be used. Empty when the system
+// names no such place. Nothing is created.
 Path UserDataFolder();
 
 // True when a new file can be created in the folder right now. Tried for

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/os.h"
 
@@ -45,5 +46,14 @@ int FsyncCall(int fd);
 // -1 with EOPNOTSUPP where the system cannot.
 int ReserveCall(int fd, long long length);
 #endif
+
+// The user's own folders for the program, in the order they are tried
+// (UserDataFolder is the first). Nothing is created.
+std::vector<Path> UserDataFolderCandidates();
+// Makes the folder when missing; true when it can then take the two files
+// for this user alone: a folder that takes a new file and, on POSIX
+// systems, belongs to the user and is writable by nobody else (followed
+// through a link). A folder that fails is left as it was.
+bool CanHoldTheUsersFiles(const Path& folder);
 
 }  // namespace prt::os::detail

@@ -1,14 +1,17 @@
 // The user's own folder and the folder probes on POSIX systems.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/colour.h"
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {
@@ -18,15 +21,61 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool Absolute(const char* path) { return path && path[0] == '/'; }
+
+// The home folder the system has on record for this account, for a process
+// started without a usable HOME (a service, `env -i`, a cron job).
+std::string RecordedHome() {
+    long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int rc = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (rc == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc != 0 || !found || !Absolute(found->pw_dir)) return {};
+        return found->pw_dir;
+    }
+}
+
 }  // namespace
 
-Path UserDataFolder() {
+namespace detail {
+
+std::vector<Path> UserDataFolderCandidates() {
+    std::vector<Path> candidates;
     // The XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return prt::FromUtf8(std::string(config) + "/PRTintwise");
+    if (Absolute(config)) candidates.push_back(prt::FromUtf8(std::string(config) + "/PRTintwise"));
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return prt::FromUtf8(std::string(home) + "/.config/PRTintwise");
-    return Path();
+    std::string homeFolder = Absolute(home) ? std::string(home) : RecordedHome();
+    if (!homeFolder.empty()) {
+        Path folder = prt::FromUtf8(homeFolder + "/.config/PRTintwise");
+        if (candidates.empty() || candidates.front() != folder) candidates.push_back(std::move(folder));
+    }
+    return candidates;
+}
+
+bool CanHoldTheUsersFiles(const Path& folder) {
+    if (!CreateFolders(folder)) return false;
+    struct stat st {};
+    // Followed through a link: what counts is the folder the files land in.
+    if (::stat(prt::ToUtf8(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // Another account's folder, or one that others may write, lets someone
+    // else swap or read the user's files. Its mode is the user's to mend,
+    // not the program's to change behind their back: it is passed over.
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+    return CanCreateFileIn(folder);
+}
+
+}  // namespace detail
+
+Path UserDataFolder() {
+    const std::vector<Path> candidates = detail::UserDataFolderCandidates();
+    return candidates.empty() ? Path() : candidates.front();
 }
 
 bool CanCreateFileIn(const Path& folder) {

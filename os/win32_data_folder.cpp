@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "os/os.h"
+#include "os/os_internal.h"
 
 namespace prt::os {
 namespace {
@@ -19,6 +21,20 @@ bool IsFolder(const std::wstring& path) {
 }
 
 }  // namespace
+
+namespace detail {
+
+// %APPDATA% lies in the user's profile, which Windows keeps to its owner by
+// its access list; nothing else needs checking here.
+std::vector<Path> UserDataFolderCandidates() {
+    Path folder = UserDataFolder();
+    if (folder.empty()) return {};
+    return {folder};
+}
+
+bool CanHoldTheUsersFiles(const Path& folder) { return CreateFolders(folder) && CanCreateFileIn(folder); }
+
+}  // namespace detail
 
 Path UserDataFolder() {
     wchar_t buffer[32768];

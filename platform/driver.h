@@ -143,6 +143,10 @@ public:
     // runs `script` with its live form; the script must close it (or the
     // backend fails the test and closes it).
     virtual void AnswerNextMessage(Answer answer) = 0;
+    // In the place of the next answer: the box is left open (after it is
+    // recorded), and the desktop session ends while it is up, announced as
+    // EndSession announces it. Also during the start-up form's Load.
+    virtual void EndSessionAtNextMessage() = 0;
     virtual void WhenModalActive(std::function<void(Form&)> script) = 0;
 
     // Every message box shown so far, in order.

@@ -23,8 +23,10 @@ ScriptedAnswers::Reply ScriptedAnswers::AnswerBox(ShownMessage shown) {
     messages_.push_back(std::move(shown));
     const forms::Answer fallback = kind == MessageKind::Question ? forms::Answer::Yes : forms::Answer::Ok;
     if (answers_.empty()) return {fallback, "unscripted " + quoted + "; answered with its default button"};
-    const forms::Answer answer = answers_.front();
+    const std::optional<forms::Answer> scripted = answers_.front();
     answers_.pop_front();
+    if (!scripted) return {kind == MessageKind::Question ? forms::Answer::No : forms::Answer::Ok, {}, true};
+    const forms::Answer answer = *scripted;
     const bool fits = kind == MessageKind::Question ? answer != forms::Answer::Ok : answer == forms::Answer::Ok;
     if (!fits) return {fallback, "the scripted answer does not fit the " + quoted + "; answered with its default button"};
     return {answer, {}};

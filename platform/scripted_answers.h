@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,16 @@ public:
     using ModalScript = std::function<void(Form&)>;
 
     void QueueAnswer(Answer answer) { answers_.push_back(answer); }
+    // The next box gets no answer: the session ends while it is up.
+    void QueueSessionEnd() { answers_.push_back(std::nullopt); }
     void QueueModalScript(ModalScript script) { modalScripts_.push_back(std::move(script)); }
 
     struct Reply {
         Answer answer;
         std::string fault;  // empty when the box was answered as scripted
+        // The driver ends the session instead of answering; `answer` is
+        // then the one the box gives when the toolkit ends it (Esc's).
+        bool endSession = false;
     };
     // Records `shown` and takes the next scripted answer. Yes and No fit a
     // question, Ok the one-button kinds; an unscripted box, or one whose
@@ -42,7 +48,7 @@ public:
     std::vector<std::string> Leftovers() const;
 
 private:
-    std::deque<forms::Answer> answers_;
+    std::deque<std::optional<forms::Answer>> answers_;  // nullopt: a session end
     std::deque<ModalScript> modalScripts_;
     std::vector<ShownMessage> messages_;
 };

@@ -33,6 +33,7 @@ public:
     }
 
     void AnswerNextMessage(Answer answer) override { toolkit_.QueueAnswer(answer); }
+    void EndSessionAtNextMessage() override { toolkit_.QueueSessionEnd(); }
     void WhenModalActive(std::function<void(Form&)> script) override {
         toolkit_.QueueModalScript(std::move(script));
     }

@@ -76,6 +76,10 @@ void SimToolkit::FinishProgram() {
 }
 
 void SimToolkit::EndSession() {
+    if (loading_ && !ended_) {
+        sessionHeld_ = true;
+        return;
+    }
     if (!started_ || ended_ || !main_) {
         Fail("EndSession while the program does not run");
         return;
@@ -105,13 +109,21 @@ bool SimToolkit::Start(FormClass& startup) {
     main_ = std::make_unique<SimForm>(*this, startup.Spec());
     SimForm& form = *main_;
     startup.Attach(form);
+    loading_ = true;
     try {
         form.notifyLoad();
     } catch (const EndProgramSignal&) {
+        loading_ = false;
         FinishProgram();
         return false;
     }
+    loading_ = false;
     if (ended_) return false;
+    if (sessionHeld_) {
+        // What Load read is written back; the window never shows.
+        EndSession();
+        return true;
+    }
     // N10: shown and activated now, unless Load showed it already.
     if (!form.visible_) ShowAndActivate(form);
     return !ended_;
@@ -142,8 +154,8 @@ SimForm* SimToolkit::Own(Form& form, const char* operation) {
 }
 
 Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
-    // N15: after a session end nothing is shown.
-    if (ended_) return kind == MessageKind::Question ? Answer::No : Answer::Ok;
+    // N15: after a session end, or while one waits for Load, nothing is shown.
+    if (ended_ || sessionHeld_) return kind == MessageKind::Question ? Answer::No : Answer::Ok;
     if (kind != MessageKind::Critical && kind != MessageKind::Question && kind != MessageKind::Information)
         Fail("ShowMessage with an unknown kind " + std::to_string(static_cast<int>(kind)));
     // N12: modal like a dialog; the owner's control loses the focus while the
@@ -157,6 +169,7 @@ Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
         auto reply = scripts_.AnswerBox(ShownMessage{text, kind, Text(kAppTitle)});
         if (!reply.fault.empty()) Fail(reply.fault);
         answer = reply.answer;
+        if (reply.endSession) EndSession();
     }
     if (owner && !owner->closed_ && !ended_ && active_ == nullptr && messageDepth_ == 0) Activate(*owner);
     return answer;

@@ -30,9 +30,10 @@
 //   N13 closing         SHARED    met by the shared runtime (platform/focus_runtime.cpp),
 //                                 fed by SimToolkit::CloseForm, FinishProgram.
 //   N14 screen readers  SHARED    forms::AccessibleName, reported as the tables say.
-//   N15 session end     TOOLKIT   SimToolkit::EndSession; that nothing runs afterwards is
-//                                 met by the shared runtime (platform/focus_runtime.cpp),
-//                                 fed by SimToolkit::FinishProgram.
+//   N15 session end     TOOLKIT   SimToolkit::EndSession, held during the start-up Load
+//                                 (Start); that nothing runs afterwards is met by the
+//                                 shared runtime (platform/focus_runtime.cpp), fed by
+//                                 SimToolkit::FinishProgram.
 //   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles.
 // Misuse (an unscripted message box, an action on a blocked window, a value
 // outside a control's kind) is reported through the error sink and the
@@ -93,10 +94,11 @@ public:
     Form* MainForm() override;
 
     // The driver's side.
-    // The session ends now (N15); the driver acts only after start-up, so
-    // nothing is held.
+    // The session ends now (N15); during the start-up form's Load (from a
+    // box, EndSessionAtNextMessage) it is held until Load has returned.
     void EndSession();
     void QueueAnswer(Answer answer) { scripts_.QueueAnswer(answer); }
+    void QueueSessionEnd() { scripts_.QueueSessionEnd(); }
     void QueueModalScript(std::function<void(Form&)> script) { scripts_.QueueModalScript(std::move(script)); }
     // What the user does with the next eyedropper: the pixel taken, a cancel,
     // or a screen that cannot be read. Each pick's way in is recorded.
@@ -158,6 +160,8 @@ private:
     bool started_ = false;
     bool ended_ = false;
     bool sessionEnded_ = false;
+    bool loading_ = false;      // inside the start-up form's Load
+    bool sessionHeld_ = false;  // a session end waits for Load to return
 
     ScriptedAnswers scripts_;
     std::deque<ScreenPick> picks_;

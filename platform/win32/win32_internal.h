@@ -285,6 +285,24 @@ private:
     forms::FormClass* mainClass_ = nullptr;
     bool loading_ = false;      // inside the start-up form's Load
     bool sessionHeld_ = false;  // a session end waits for Load to return
+    // A message box of the start-up form's Load runs on a fiber of its own,
+    // so that a WM_ENDSESSION arriving in its loop can let Load run to its
+    // end and save before the message returns (ShowStartUpMessage).
+    struct StartUpBox {
+        HWND owner = nullptr;
+        forms::Text text;
+        forms::MessageKind kind = forms::MessageKind::Critical;
+        forms::Answer answer = forms::Answer::Ok;
+        bool answered = false;
+    };
+    forms::Answer ShowStartUpMessage(HWND owner, const forms::Text& text, forms::MessageKind kind);
+    static void CALLBACK StartUpBoxFiber(void* self);
+    void ResumeSessionEndAfterLoad();
+    StartUpBox startUpBox_;
+    void* loadFiber_ = nullptr;     // the thread's own fiber, which runs Load
+    void* boxFiber_ = nullptr;      // the fiber of the start-up box now up
+    bool onBoxFiber_ = false;       // running on boxFiber_ (its box's loop)
+    bool sessionWaits_ = false;     // WM_ENDSESSION waits on boxFiber_ for Load's end
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
     ShellExecuteFn shellExecute_;
     forms::FocusRuntime focus_;

@@ -96,7 +96,11 @@ void EndMessageBoxes() {
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM) -> BOOL {
-            if (IsDialogBoxClass(hwnd)) EndDialog(hwnd, IDCANCEL);
+            if (!IsDialogBoxClass(hwnd)) return TRUE;
+            EndDialog(hwnd, IDCANCEL);
+            // A loop waiting in GetMessage sees the end only with a message
+            // that comes back to it; a sent one (WM_ENDSESSION) does not.
+            PostMessageW(hwnd, WM_NULL, 0, 0);
             return TRUE;
         },
         0);

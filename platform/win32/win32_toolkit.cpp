@@ -60,7 +60,12 @@
 //   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
 //                                 ends (EndForSession): the nested loops (modal forms,
 //                                 message boxes, a menu) are told to return, and the
-//                                 windows go without notifications.
+//                                 windows go without notifications. During the start-up
+//                                 form's Load the system may end the process as soon as
+//                                 WM_ENDSESSION returns, so Load's message boxes run on a
+//                                 fiber of their own; an end arriving there lets Load run
+//                                 to its end and saves before it returns
+//                                 (ShowStartUpMessage).
 //   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles (the folder of
 //                                 the files, the instance lock, FileExists).
 //   SetTopMost          REPAIRED  Wine only: Wine keeps the owner of a visible popup out of
@@ -195,12 +200,14 @@ bool Win32Toolkit::Start(forms::FormClass& startup) {
     } catch (const forms::EndProgramSignal&) {
         loading_ = false;
         focus_.ProgramEnded();
+        ResumeSessionEndAfterLoad();
         main_->setClosing();
         main_->Destroy();
         mainClass_ = nullptr;
         startup.Detach();
         return false;
     }
+    ResumeSessionEndAfterLoad();
     if (Ended()) return true;
     if (sessionHeld_) {
         // The session ended while Load ran; what it loaded is written back.
@@ -220,10 +227,77 @@ void Win32Toolkit::EndSession() {
     if (!main_ || loading_) {
         sessionHeld_ = true;
         EndMessageBoxes();
+        if (boxFiber_ && !sessionWaits_ && onBoxFiber_) {
+            // In the loop of a start-up box: the rest of Load runs on its
+            // own fiber now, and Start comes back here once it has returned.
+            sessionWaits_ = true;
+            onBoxFiber_ = false;
+            SwitchToFiber(loadFiber_);
+            onBoxFiber_ = true;
+            sessionWaits_ = false;
+            if (Ended()) return;  // Load ended the program: nothing to save
+            main_->RunSessionEnd();
+            EndForSession();
+        }
         return;
     }
     main_->RunSessionEnd();
     EndForSession();
+}
+
+// The start-up form's Load shows its box from the thread's own fiber and
+// waits for it on a second fiber. Normally the box returns there and its
+// answer comes back. A WM_ENDSESSION in the box's loop cannot wait for Load
+// on the stack below it, and the process may be ended once the message
+// returns; on its own fiber it can: the handler sends Load on (the box
+// answered as Esc), and once Load has returned, Start resumes the handler,
+// which saves what Load read before the message returns.
+forms::Answer Win32Toolkit::ShowStartUpMessage(HWND owner, const forms::Text& text, forms::MessageKind kind) {
+    const auto plain = [&] { return ShowMessageBox(owner, text, kind, [this] { MessageBoxActivating(); }); };
+    // A thread that is a fiber already is someone else's to switch.
+    void* self = ConvertThreadToFiber(nullptr);
+    if (!self) return plain();
+    void* box = CreateFiber(0, &Win32Toolkit::StartUpBoxFiber, this);
+    if (!box) {
+        ConvertFiberToThread();
+        return plain();
+    }
+    startUpBox_ = StartUpBox{owner, text, kind};
+    loadFiber_ = self;
+    boxFiber_ = box;
+    onBoxFiber_ = true;
+    SwitchToFiber(box);
+    onBoxFiber_ = false;
+    const forms::Answer escape = kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    const forms::Answer answer = startUpBox_.answered ? startUpBox_.answer : escape;
+    // A waiting session end keeps its fiber until Load has returned.
+    if (!sessionWaits_) {
+        DeleteFiber(box);
+        boxFiber_ = nullptr;
+        ConvertFiberToThread();
+    }
+    return answer;
+}
+
+void CALLBACK Win32Toolkit::StartUpBoxFiber(void* self) {
+    auto& toolkit = *static_cast<Win32Toolkit*>(self);
+    StartUpBox& box = toolkit.startUpBox_;
+    box.answer = ShowMessageBox(box.owner, box.text, box.kind, [&toolkit] { toolkit.MessageBoxActivating(); });
+    box.answered = !toolkit.sessionHeld_;
+    // A fiber never returns: Load's fiber deletes this one.
+    SwitchToFiber(toolkit.loadFiber_);
+}
+
+// Load has returned: the session end waiting in a start-up box's loop saves
+// and returns, the box's loop ends, and its fiber comes back here.
+void Win32Toolkit::ResumeSessionEndAfterLoad() {
+    if (!sessionWaits_) return;
+    onBoxFiber_ = true;
+    SwitchToFiber(boxFiber_);
+    onBoxFiber_ = false;
+    DeleteFiber(boxFiber_);
+    boxFiber_ = nullptr;
+    ConvertFiberToThread();
 }
 
 int Win32Toolkit::Run() {
@@ -316,6 +390,7 @@ forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageK
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && main_ && main_->visible()) owner = main_.get();
+    if (loading_ && !boxFiber_) return ShowStartUpMessage(owner ? owner->hwnd() : nullptr, text, kind);
     return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind, [this] { MessageBoxActivating(); });
 }
 

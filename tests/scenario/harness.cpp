@@ -115,6 +115,15 @@ bool Scenario::Start(const std::vector<forms::Answer>& answers) {
     return program_->Start();
 }
 
+bool Scenario::StartEndingTheSessionAtMessage(const std::vector<forms::Answer>& answers) {
+    Stop();
+    backend_ = forms::MakeBackend(Utf8Path(folder_));
+    for (forms::Answer answer : answers) User().AnswerNextMessage(answer);
+    User().EndSessionAtNextMessage();
+    program_ = std::make_unique<Program>(backend_->toolkit());
+    return program_->Start();
+}
+
 bool Scenario::Restart() {
     EXPECT_TRUE(Ended()) << "the previous run is still going";
     return Start();

@@ -45,6 +45,9 @@ protected:
     // A new backend and program over the folder, then start-up to its end.
     // `answers` go, in order, to the message boxes that start-up shows.
     bool Start(const std::vector<forms::Answer>& answers = {});
+    // The same, but the desktop session ends while the start-up message box
+    // after `answers` is up (UserDriver::EndSessionAtNextMessage).
+    bool StartEndingTheSessionAtMessage(const std::vector<forms::Answer>& answers = {});
     // After the program has ended: a new run in the same folder.
     bool Restart();
     // Holds the instance lock for the folder, as a running copy would, until

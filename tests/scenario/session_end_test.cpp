@@ -95,6 +95,45 @@ TEST_F(SessionEnd, WritesBothFilesAsANormalExitWouldWithoutAskingOrShowingAnythi
     }
 }
 
+// The session ends while start-up reports a list it could not read: the
+// program ends, and leaves what a normal exit leaves once the message is
+// answered: the damaged list kept aside, the list and the settings written.
+// Windows may end the process as soon as it has been told, so all of it is
+// on disk by then.
+TEST_F(SessionEnd, DuringTheStartUpListMessageKeepsTheDamagedListAndWritesBothFiles) {
+    const std::string damaged("\x05\x00" "ab", 4);  // the first record cut by the end of the file
+    const auto listNotRead = Critical(ErrorText(u"ｴﾗｰが発生しました。色情報が正しく読み込まれていない可能性があります！"));
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<forms::ShownMessage> shown;
+    };
+    const Case cases[] = {
+        {"the message answered and the program closed, for comparison",
+         [&] {
+             ASSERT_TRUE(Start({Answer::Ok}));
+             CloseMain(Answer::Yes);
+         },
+         {listNotRead, Question(kQuit)}},
+        {"the session ends while the message is up",
+         [&] { StartEndingTheSessionAtMessage(); }, {listNotRead}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(FilePath("PRTintwise.cpr.bak"));
+        WriteFile("PRTintwise.cpr", damaged);
+        // Every key, with a window position the exit rewrites.
+        IniValues given;
+        WriteIni(IniLines(given));
+        c.run();
+        EXPECT_TRUE(Ended());
+        EXPECT_EQ(TakeMessages(), c.shown);
+        EXPECT_EQ(ReadFile("PRTintwise.cpr.bak"), damaged);
+        EXPECT_EQ(ReadFile("PRTintwise.cpr"), ListFile({}));
+        EXPECT_EQ(ReadFile("PRTintwise.ini"), IniFile(DefaultIni(Services())));
+    }
+}
+
 TEST_F(SessionEnd, AWriteThatFailsIsPassedOverSilentlyAndTheOtherStillHappens) {
     std::filesystem::create_directory(FilePath("PRTintwise.cpr"));
     ASSERT_TRUE(Start({Answer::Ok}));

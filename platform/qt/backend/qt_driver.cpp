@@ -3,6 +3,9 @@
 #include "platform/qt/backend/qt_driver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <QAccessible>
 #include <QApplication>
@@ -66,6 +69,7 @@ QtControl* QtDriver::reach(forms::Form& form, std::string_view name, const char*
 }
 
 void QtDriver::AnswerNextMessage(forms::Answer answer) { scripts_.QueueAnswer(answer); }
+void QtDriver::EndSessionAtNextMessage() { scripts_.QueueSessionEnd(); }
 
 void QtDriver::WhenModalActive(std::function<void(forms::Form&)> script) {
     scripts_.QueueModalScript(std::move(script));
@@ -74,6 +78,11 @@ void QtDriver::WhenModalActive(std::function<void(forms::Form&)> script) {
 void QtDriver::messageBoxActive(QMessageBox& box, forms::MessageKind kind) {
     const auto reply = scripts_.AnswerBox({FromQString(box.text()), kind, FromQString(box.windowTitle())});
     if (!reply.fault.empty()) ADD_FAILURE() << reply.fault;
+    if (reply.endSession) {
+        // As EndSession: the signal, heard on the box's own loop.
+        ::kill(::getpid(), SIGTERM);
+        return;
+    }
     const forms::Answer answer = reply.answer;
     // The user's keys: Enter takes the default button (Yes, or OK), Esc
     // answers No.

@@ -119,6 +119,11 @@ void Win32Driver::AnswerBox(HWND box) {
     const forms::MessageKind kind = BoxKind(box);
     const auto reply = scripts_.AnswerBox({FromWide(text), kind, FromWide(WindowTextOf(box))});
     if (!reply.fault.empty()) ADD_FAILURE() << reply.fault;
+    if (reply.endSession) {
+        // From the box's own loop, where the system's messages reach it.
+        EndSession();
+        return;
+    }
     const forms::Answer answer = reply.answer;
     if (answer == forms::Answer::No && kind == forms::MessageKind::Question) {
         PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
@@ -492,6 +497,7 @@ void Win32Driver::EndSession() {
 // --- Scripts and what the user sees ---------------------------------------------
 
 void Win32Driver::AnswerNextMessage(forms::Answer answer) { scripts_.QueueAnswer(answer); }
+void Win32Driver::EndSessionAtNextMessage() { scripts_.QueueSessionEnd(); }
 
 void Win32Driver::WhenModalActive(std::function<void(forms::Form&)> script) {
     scripts_.QueueModalScript(std::move(script));

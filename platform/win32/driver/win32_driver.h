@@ -36,6 +36,7 @@ public:
     void EndSession() override;
     void SwitchToAnotherProgramAndBack() override;  // win32_driver_switch.cpp
     void AnswerNextMessage(forms::Answer answer) override;
+    void EndSessionAtNextMessage() override;
     void WhenModalActive(std::function<void(forms::Form&)> script) override;
     const std::vector<forms::ShownMessage>& Messages() const override { return scripts_.Messages(); }
     forms::Text ClipboardText() override;

@@ -262,7 +262,7 @@ public:
     // WM_SETFOCUS and WM_KILLFOCUS of a control (the control that gets the
     // focus is `next`), WM_ACTIVATE of an enabled form becoming active.
     void ControlGotFocus(Win32Control& control);
-    void ControlLostFocus(Win32Control& control, HWND next);
+    void ControlLostFocus(HWND next);
     void FormActivated(Win32Form& form);
     // A message box is being activated (win32_message_box.cpp's hook).
     void MessageBoxActivating();

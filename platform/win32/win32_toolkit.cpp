@@ -19,7 +19,7 @@
 //                                 held against forms::AcceptEdit (win32_subclass.cpp,
 //                                 win32_controls.cpp).
 //   N5  focus order     SHARED    met by the shared runtime (platform/focus_runtime.cpp),
-//                                 fed by WM_KILLFOCUS (GetFocus() already new) and
+//                                 fed by WM_KILLFOCUS (the focus on no control yet) and
 //                                 WM_SETFOCUS of the controls (ControlLostFocus,
 //                                 ControlGotFocus); a focus leaving for another thread's
 //                                 window, or none unless TakeFocusAway, goes to another

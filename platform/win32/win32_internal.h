@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -303,9 +304,10 @@ int FittedPixels(HWND control, const forms::ControlSpec& layout, int startPixels
 // The face a font was realised with.
 std::wstring FontFace(HFONT font);
 
-// The menu loop's handling of access keys that two entries share
-// (win32_menu_keys.cpp), told by the form's window procedure.
-void MenuLoopStarted();
+// The menu loop's access keys under Wine (win32_menu_keys.cpp), told by the
+// form's window procedure: `menus` is the table the form's menus were built
+// from.
+void MenuLoopStarted(HWND window, std::span<const forms::MenuSpec> menus);
 void MenuLoopEnded();
 void MenuPopupOpened(HMENU popup);
 void MenuPopupClosed(HMENU popup);

@@ -17,24 +17,26 @@ void FocusRuntime::TakeFromHolder() {
     control->raiseLostFocus();
 }
 
-void FocusRuntime::FocusLeft(Control& control, Destination to) {
+void FocusRuntime::FocusMoved(Form* form, Control* to, Destination where) {
     if (ended_) return;
-    if (current_ == &control) current_ = nullptr;
-    if (to == Destination::AnotherProgram || holder_ != &control) return;
-    TakeFromHolder();
-}
-
-void FocusRuntime::FocusReached(Form& form, Control& control) {
-    if (ended_) return;
-    current_ = &control;
-    if (holder_ == &control) return;
+    if (!to || !form || where == Destination::AnotherProgram) {
+        current_ = nullptr;
+        currentForm_ = nullptr;
+        // Back from the other program the control still holds the GotFocus
+        // and gets nothing (N10).
+        if (where == Destination::Program && holder_) TakeFromHolder();
+        return;
+    }
+    current_ = to;
+    currentForm_ = form;
+    if (holder_ == to) return;
     if (holder_) TakeFromHolder();
     // A LostFocus handler may have moved the focus on already, and the
     // control it went to has had its GotFocus.
-    if (current_ != &control || holder_) return;
-    holder_ = &control;
-    holderForm_ = &form;
-    control.raiseGotFocus();
+    if (current_ != to || holder_) return;
+    holder_ = to;
+    holderForm_ = form;
+    to->raiseGotFocus();
 }
 
 bool FocusRuntime::Activated(Form& form) {
@@ -58,6 +60,10 @@ void FocusRuntime::FormClosing(Form& form) {
 }
 
 void FocusRuntime::FormGone(Form& form) {
+    if (currentForm_ == &form) {
+        current_ = nullptr;
+        currentForm_ = nullptr;
+    }
     if (holderForm_ == &form) {
         holder_ = nullptr;
         holderForm_ = nullptr;
@@ -68,7 +74,10 @@ void FocusRuntime::FormGone(Form& form) {
 }
 
 void FocusRuntime::ForgetControl(Control& control) {
-    if (current_ == &control) current_ = nullptr;
+    if (current_ == &control) {
+        current_ = nullptr;
+        currentForm_ = nullptr;
+    }
     if (holder_ == &control) {
         holder_ = nullptr;
         holderForm_ = nullptr;
@@ -80,6 +89,7 @@ void FocusRuntime::ProgramEnded() {
     holder_ = nullptr;
     holderForm_ = nullptr;
     current_ = nullptr;
+    currentForm_ = nullptr;
 }
 
 bool FocusRuntime::EverActive(const Form& form) const {

@@ -1,10 +1,11 @@
 // Focus and activation as the rules see them (N5, N6, N10, N11, N13), once
 // for every backend. A backend reports what its window system did, as it
-// happens: the native focus left a control or reached one, a window of the
-// program became active, a message box came up, a window is closing. The
-// runtime decides which of LostFocus, Activate and GotFocus run, runs them
-// in the contract's order, and remembers which control has had GotFocus
-// without LostFocus yet. It also keeps the program's modal stack.
+// happens, one entry for each kind of event: the native focus moved (and
+// where to), a window of the program became active, a message box came up,
+// a window is closing. The runtime decides which of LostFocus, Activate and
+// GotFocus run, runs them in the contract's order whatever order the backend
+// happens to report in, and remembers which control has had GotFocus without
+// LostFocus yet. It also keeps the program's modal stack.
 //
 // What stays with the backend is native: moving the focus (after an
 // Activate the backend puts its focus back on the control that had it, or
@@ -20,21 +21,23 @@ namespace prt::forms {
 
 class FocusRuntime {
 public:
-    // Where the native focus went when it left a control.
+    // Whose window the native focus went to.
     enum class Destination : unsigned char {
-        Program,         // another control or window of the program
+        Program,         // the program's: a control, a message box, a bare window
         AnotherProgram,  // the user switched programs: nothing runs (N10)
     };
 
-    // The native focus left `control`: its LostFocus runs if it had
-    // GotFocus, unless the focus went to another program. The backend
-    // reports this while the toolkit already names the new focus (N5).
-    void FocusLeft(Control& control, Destination to);
-    // The native focus reached `control` of `form`. A control that still
-    // holds the GotFocus (the program left for another and came back) gets
-    // nothing; otherwise the control that held it loses it first, then this
-    // one gets GotFocus, unless a LostFocus handler has moved the focus on.
-    void FocusReached(Form& form, Control& control);
+    // The one report of a focus move: the native focus is now on `to`, a
+    // control of `form`, or (both null) on no control, in the program or in
+    // another one. The toolkit already names the new focus (N5). Whatever
+    // order the window system tells the two sides of the move in, the
+    // notifications come in the contract's: the control that held the
+    // GotFocus loses it first, unless the focus went to another program or
+    // it is `to` itself (the program left for another and came back); then
+    // `to` gets GotFocus, unless a LostFocus handler has moved the focus on.
+    // Reporting the same control again runs nothing, so a backend may
+    // report a move both where the focus leaves and where it arrives.
+    void FocusMoved(Form* form, Control* to, Destination where = Destination::Program);
     // `form` became the program's active window. Activate runs unless it is
     // the window that was last active (back from another program, or the
     // window system's own shuffle); the control of another window still
@@ -59,7 +62,6 @@ public:
 
     // The control that has had GotFocus without LostFocus yet, and its form.
     Control* Holder() const { return holder_; }
-    Form* HolderForm() const { return holderForm_; }
     // The control the native focus was last reported on.
     Control* Current() const { return current_; }
     bool EverActive(const Form& form) const;
@@ -77,7 +79,10 @@ private:
     Control* holder_ = nullptr;
     Form* holderForm_ = nullptr;
     Control* current_ = nullptr;
-    const void* lastActive_ = nullptr;  // a form, or kMessageBox
+    Form* currentForm_ = nullptr;
+    // The form last active, or a mark that equals no form (after a message
+    // box, or once the last active form has gone).
+    const void* lastActive_ = nullptr;
     std::vector<const Form*> everActive_;
     std::vector<Form*> modals_;
     bool ended_ = false;

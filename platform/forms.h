@@ -80,6 +80,8 @@
 //     menu bar; Up and Down move in a drop-down (on the menu bar they open
 //     it), Left and Right along the menu bar (past its ends Windows goes on
 //     to the window's system menu, which the rules never use).
+//     forms::MenuKeys (menu_keys.h) decides all of this; every backend
+//     whose menus answer otherwise carries out its steps.
 // N8  Clicks. A user click on a control that can take the focus gives it the
 //     focus first (N5 runs), then raises Click (buttons, check boxes, option
 //     buttons, labels with a Click handler). A click on a check box toggles

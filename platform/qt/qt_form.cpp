@@ -139,7 +139,7 @@ QtForm::~QtForm() {
 }
 
 void QtForm::buildMenus() {
-    menuBar_ = MakeMenuBar(window_);
+    menuBar_ = MakeMenuBar(window_, layout().menus);
     menuBar_->setNativeMenuBar(false);
     // Windows draws menus in its 9-point interface font; at 9.75 points the
     // four entries of the main window no longer fit on one line.

@@ -1,51 +1,92 @@
-// Access keys on the menu bar, where Qt and the Win32 program part ways:
-//   - Two menu-bar entries share A. Qt's shortcut map takes Alt+A in turns
-//     (the first entry, then the second, across presses); the Win32 program
-//     opens the first entry every time.
-//   - After Alt alone, a key on the menu bar: Qt moves to the next entry
-//     with it; the Win32 program chooses the first entry with it, as
-//     Alt+key does.
-//   - A key that the open drop-down lacks: Qt ignores it; a key that several
-//     menu-bar entries share moves on to the next of them, so that the
-//     second entry with A is reached by A pressed again.
-// Inside a drop-down Qt already answers as Windows does: its one entry
-// with a key runs, a key that several entries share moves the highlight to
-// the next of them and waits for Enter.
+// Access keys in the menus, as the shared model answers them
+// (platform/menu_keys.h, N7). Qt answers them its own way, and parts from
+// Windows where two entries share a key: its shortcut map takes Alt+A in
+// turns across the menu-bar entries that have A; after Alt alone it moves to
+// the next entry with a key instead of choosing the first; a key that the
+// open drop-down lacks it ignores; and Alt going down in an open drop-down
+// closes the menus at once, so that Alt+A there opens the first menu-bar
+// entry with A again. So every access key that reaches the menus (the menu
+// bar's shortcuts, a key on the highlighted menu bar, a key in one of its
+// drop-downs) is handed to the model with the place the menus stand at, and
+// the step it returns is carried out here in Qt's terms; Alt in a drop-down
+// waits for its release, as on Windows. Alt alone elsewhere, the arrows,
+// Enter and Esc stay Qt's: it answers them as the model does.
 #include "platform/qt/qt_menu_keys.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcutEvent>
 
-#include "platform/forms.h"
-#include "platform/qt/qt_text.h"
+#include "platform/menu_keys.h"
 
 namespace prt::qtk {
 
 namespace {
 
-char16_t KeyOf(const QAction* action) { return forms::AccessKey(FromQString(action->text())); }
-
-char16_t KeyOfText(const QString& text) {
-    if (text.size() != 1) return 0;
-    return static_cast<char16_t>(text.at(0).toUpper().unicode());
+// The letter or digit of a key that can be an access key, upper case, or 0.
+char16_t AccessKeyOf(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<char16_t>(key);  // Qt::Key_A.. and Key_0.. are ASCII
+    return 0;
 }
+
+void SendKey(QWidget* to, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &press);
+}
+
+class MenuBar;
+
+// The keys of the bar's drop-downs, watched apart from QMenuBar's own filter
+// of its window and, while Alt is down, of the whole application.
+class DropDownKeys final : public QObject {
+public:
+    DropDownKeys(MenuBar& bar, QObject* parent) : QObject(parent), bar_(bar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MenuBar& bar_;
+};
 
 class MenuBar final : public QMenuBar {
 public:
-    explicit MenuBar(QWidget* window) : QMenuBar(window) {}
+    MenuBar(QWidget* window, std::span<const forms::MenuSpec> menus)
+        : QMenuBar(window), model_(menus), dropDownKeys_(new DropDownKeys(*this, this)) {}
+
+    // A key event in one of the drop-downs; true when it is taken.
+    bool DropDownKey(QKeyEvent& event) {
+        if (event.key() == Qt::Key_Alt) {
+            // Qt closes the menus as Alt goes down in a drop-down; Windows
+            // waits: Alt held makes the next key count as pressed alone, and
+            // only Alt released on its own closes them.
+            if (event.type() == QEvent::KeyPress) {
+                altAlone_ = true;
+                return true;
+            }
+            if (!altAlone_) return false;
+            altAlone_ = false;
+            Press(forms::MenuKey::Alt, 0);
+            return true;
+        }
+        if (event.type() != QEvent::KeyPress) return false;
+        altAlone_ = false;
+        return AccessKeyFrom(event);
+    }
 
 protected:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::Shortcut) {
-            auto* shortcut = static_cast<QShortcutEvent*>(event);
-            if (shortcut->isAmbiguous() && shortcut->key().count() == 1) {
-                const auto key = static_cast<char16_t>(QChar(shortcut->key()[0].key()).toUpper().unicode());
-                if (QAction* first = NextWith(key, nullptr)) {
-                    Choose(first);
+            const auto* shortcut = static_cast<QShortcutEvent*>(event);
+            const QKeySequence keys = shortcut->key();
+            if (keys.count() == 1 && keys[0].keyboardModifiers() == Qt::AltModifier) {
+                if (const char16_t key = AccessKeyOf(keys[0].key())) {
+                    Press(forms::MenuKey::AltLetter, key);
                     return true;
                 }
             }
@@ -53,92 +94,104 @@ protected:
         return QMenuBar::event(event);
     }
 
+    // A key on the highlighted menu bar, or one that a drop-down handed on.
     void keyPressEvent(QKeyEvent* event) override {
-        const char16_t key = event->modifiers() & Qt::ControlModifier ? 0 : KeyOfText(event->text());
-        if (key && SharedKeyOnBar(key)) {
-            event->accept();
-            return;
-        }
+        if (AccessKeyFrom(*event)) return;
         QMenuBar::keyPressEvent(event);
     }
 
+    void actionEvent(QActionEvent* event) override {
+        QMenuBar::actionEvent(event);
+        if (event->type() != QEvent::ActionAdded) return;
+        if (QMenu* dropDown = event->action()->menu()) dropDown->installEventFilter(dropDownKeys_);
+    }
+
 private:
-    // The menu-bar entry after `from` (nullptr: from the start) with `key`.
-    QAction* NextWith(char16_t key, QAction* from) const {
-        const QList<QAction*> entries = actions();
-        const qsizetype n = entries.size();
-        const qsizetype start = from ? entries.indexOf(from) : -1;
-        for (qsizetype k = 1; k <= n; ++k) {
-            QAction* entry = entries.at(((start + k) % n + n) % n);
-            if (entry->isVisible() && entry->isEnabled() && KeyOf(entry) == key) return entry;
-        }
-        return nullptr;
-    }
-
-    int CountWith(char16_t key) const {
-        int n = 0;
-        for (const QAction* entry : actions()) n += entry->isVisible() && KeyOf(entry) == key ? 1 : 0;
-        return n;
-    }
-
-    QMenu* OpenDropDown() const {
-        QAction* current = activeAction();
-        QMenu* menu = current ? current->menu() : nullptr;
-        return menu && menu->isVisible() ? menu : nullptr;
-    }
-
-    // A key that reached the menu bar itself: with only the bar highlighted,
-    // the first entry with it is chosen; from a drop-down that lacks it
-    // (which hands such keys on to the bar), a key that the bar shares moves
-    // to the next entry with it.
-    bool SharedKeyOnBar(char16_t key) {
-        QMenu* open = OpenDropDown();
-        if (!open) {
-            QAction* first = NextWith(key, nullptr);
-            if (!first) return false;
-            Choose(first);
-            return true;
-        }
-        if (CountWith(key) < 2) return false;
-        QAction* next = NextWith(key, activeAction());
-        if (!next || next == activeAction()) return false;
-        if (next->menu()) {
-            setActiveAction(next);
-            HighlightFirst(next->menu());
-        } else {
-            // Esc in the drop-down is how Qt itself goes back to the bar
-            // with it highlighted and keyboard navigation on.
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(open, &escape);
-            setActiveAction(next);
-        }
+    bool AccessKeyFrom(QKeyEvent& event) {
+        const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (mods != Qt::NoModifier && mods != Qt::AltModifier) return false;
+        const char16_t key = AccessKeyOf(event.key());
+        if (!key) return false;
+        event.accept();
+        Press(mods == Qt::AltModifier ? forms::MenuKey::AltLetter : forms::MenuKey::Letter, key);
         return true;
     }
 
-    // As the Win32 program chooses a menu-bar entry by its key: a drop-down
-    // opens with its first entry highlighted; a command runs.
-    void Choose(QAction* entry) {
-        if (QMenu* menu = entry->menu()) {
-            setActiveAction(entry);
-            HighlightFirst(menu);
-            return;
-        }
-        if (QMenu* open = OpenDropDown()) open->hide();
-        entry->activate(QAction::Trigger);
+    QMenu* OpenDropDown() const {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return nullptr;
+        for (const QAction* entry : actions())
+            if (entry->menu() == popup) return popup;
+        return nullptr;
     }
 
-    static void HighlightFirst(QMenu* menu) {
-        for (QAction* item : menu->actions()) {
-            if (item->isSeparator() || !item->isVisible() || !item->isEnabled()) continue;
-            menu->setActiveAction(item);
+    // Where the menus stand, as the model counts: the bar's actions and a
+    // drop-down's actions (separators too) are built in the table's order.
+    forms::MenuPlace PlaceNow() const {
+        const QList<QAction*> entries = actions();
+        if (QMenu* open = OpenDropDown()) {
+            const int top = static_cast<int>(entries.indexOf(open->menuAction()));
+            QAction* item = open->activeAction();
+            return {.top = top, .open = true, .item = item ? static_cast<int>(open->actions().indexOf(item)) : -1};
+        }
+        QAction* current = activeAction();
+        if (!current) return {};
+        const int top = static_cast<int>(entries.indexOf(current));
+        return top < 0 ? forms::MenuPlace{} : forms::MenuPlace{.top = top};
+    }
+
+    void Press(forms::MenuKey key, char16_t letter) {
+        const forms::MenuPlace at = PlaceNow();
+        const forms::MenuStep step = model_.Press(at, key, letter);
+        if (step.toControl) return;
+        if (step.run) Run(*step.run);
+        else if (step.to != at) MoveTo(step.to);
+    }
+
+    void MoveTo(forms::MenuPlace to) {
+        if (to.closed()) {
+            LeaveMenus(this);
             return;
         }
+        QAction* entry = actions().at(to.top);
+        if (QMenu* menu = entry->menu(); menu && to.open) {
+            if (OpenDropDown() != menu) setActiveAction(entry);
+            if (to.item >= 0) menu->setActiveAction(menu->actions().at(to.item));
+            return;
+        }
+        // A command highlighted on the bar. Esc in the drop-down is how Qt
+        // itself goes back to the bar with keyboard navigation on.
+        if (QMenu* open = OpenDropDown()) SendKey(open, Qt::Key_Escape);
+        setActiveAction(entry);
     }
+
+    void Run(const forms::MenuSpec& entry) {
+        const forms::MenuPlace place = model_.PlaceOf(entry);
+        QAction* top = actions().at(place.top);
+        if (!place.open) {
+            if (QMenu* open = OpenDropDown()) open->hide();
+            top->activate(QAction::Trigger);
+            return;
+        }
+        // A drop-down's entry runs as Enter runs it there.
+        MoveTo(place);
+        if (QMenu* menu = OpenDropDown()) SendKey(menu, Qt::Key_Return);
+    }
+
+    forms::MenuKeys model_;
+    DropDownKeys* dropDownKeys_;
+    bool altAlone_ = false;  // Alt is down in a drop-down, no key since
 };
+
+bool DropDownKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        return bar_.DropDownKey(*static_cast<QKeyEvent*>(event));
+    return QObject::eventFilter(watched, event);
+}
 
 }  // namespace
 
-QMenuBar* MakeMenuBar(QWidget* window) { return new MenuBar(window); }
+QMenuBar* MakeMenuBar(QWidget* window, std::span<const forms::MenuSpec> menus) { return new MenuBar(window, menus); }
 
 void LeaveMenus(QMenuBar* bar) {
     if (!bar) return;
@@ -146,8 +199,7 @@ void LeaveMenus(QMenuBar* bar) {
     if (bar->hasFocus()) {
         // Esc on the bar is Qt's own way out of keyboard navigation; it
         // gives the focus back to the control it came from.
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &escape);
+        SendKey(bar, Qt::Key_Escape);
     }
 }
 

@@ -182,19 +182,16 @@ void QtToolkit::focusChanged(QWidget* old, QWidget* now) {
     // Focus gone with no window of ours active: the user switched to another
     // program. The control keeps the focus, as on Windows, where such a
     // switch raises no LostFocus.
-    using Destination = forms::FocusRuntime::Destination;
     if (!now && !QApplication::activeWindow()) {
-        if (QtControl* left = controlFor(old)) runtime_.FocusLeft(*left, Destination::AnotherProgram);
+        if (controlFor(old)) runtime_.FocusMoved(nullptr, nullptr, forms::FocusRuntime::Destination::AnotherProgram);
         return;
     }
-    if (QtControl* next = controlFor(now)) {
-        runtime_.FocusReached(next->form(), *next);
-        return;
-    }
-    // Somewhere of ours that is no control (a message box, a bare window).
-    // The control the rules saw last may be one the focus left through the
-    // menu bar, so it is the runtime's that loses it.
-    if (forms::Control* held = runtime_.Holder()) runtime_.FocusLeft(*held, Destination::Program);
+    // A control, or somewhere of ours that is no control (a message box, a
+    // bare window). The control the rules saw last may be one the focus
+    // left through the menu bar, so the runtime's holder is the one that
+    // loses it.
+    QtControl* next = controlFor(now);
+    runtime_.FocusMoved(next ? &next->form() : nullptr, next);
 }
 
 void QtToolkit::activationChanged(QtForm& form) {

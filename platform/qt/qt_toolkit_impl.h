@@ -21,10 +21,13 @@
 //                                 no change.
 //   N6  focused control REPAIRED  QtToolkit::FocusedControl: the runtime's current, only
 //                                 while its window is QApplication::activeWindow().
-//   N7  menus           REPAIRED  Qt cycles through a shortcut that two menu-bar entries
-//                                 share and moves on from the highlighted entry: answered
-//                                 as Windows does (qt_menu_keys.cpp); a command chosen by
-//                                 keys runs after the menu bar has given the keyboard back.
+//   N7  menus           SHARED    the access keys: forms::MenuKeys (platform/menu_keys.cpp)
+//                                 decides every one that reaches the menus; qt_menu_keys.cpp
+//                                 reads the place from the bar and its drop-downs and
+//                                 carries out the step (Qt's own answers to shared keys and
+//                                 to Alt in a drop-down differ).
+//                       REPAIRED  a command chosen by keys runs after the menu bar has
+//                                 given the keyboard back (LeaveMenus).
 //   N8  clicks          TOOLKIT   Qt::StrongFocus widgets take the focus on the press.
 //   N9  tab order       SHARED    forms::NextTabStop from the tables (FormWindow::
 //                                 focusNextPrevChild), not Qt's chain; Enter presses the

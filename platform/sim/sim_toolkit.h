@@ -16,8 +16,10 @@
 //                                 fed by SimToolkit::MoveFocus, Activate, Deactivate.
 //   N6  focused control TOOLKIT   SimToolkit::FocusedControl: the window's focus only
 //                                 while that window is active.
-//   N7  menus           TOOLKIT   SimDriver::ChooseMenu touches no focus; the access
-//                                 keys in sim_menu_keys.cpp.
+//   N7  menus           TOOLKIT   SimDriver::ChooseMenu touches no focus.
+//                       SHARED    the keys in the menus: forms::MenuKeys
+//                                 (platform/menu_keys.cpp), the place kept by
+//                                 SimDriver::PressKeys (sim_menu_keys.cpp).
 //   N8  clicks          TOOLKIT   SimDriver::FocusByClick first, then the click.
 //   N9  tab order       SHARED    forms::NextTabStop (SimForm::nextTabStop); Enter and
 //                                 Esc in SimDriver::PressKey.

@@ -18,22 +18,17 @@ Control* SimToolkit::FocusedControl(Form& form) {
 
 void SimToolkit::MoveFocus(SimForm& form, SimControl* to, FocusCause cause) {
     if (to == form.focus_) return;
-    SimControl* from = form.focus_;
     form.focus_ = to;
     // An inactive window only remembers where its focus will be.
     if (Active() != &form) return;
-    if (from) runtime_.FocusLeft(*from, FocusRuntime::Destination::Program);
-    // A handler of the old control may have moved the focus on (perhaps
-    // back here, with its GotFocus run), or closed the window; then the new
-    // control's turn is over.
-    if (!to || form.focus_ != to || Active() != &form || runtime_.Holder() == to) return;
-    if (to->isTextBox()) {
-        // Tabbing into a box selects its text; a click puts the caret at the
-        // end (the driver clicks at the box's right edge).
+    if (to && to->isTextBox()) {
+        // Tabbing into a box selects its text (the dialog manager does it
+        // before the focus moves); a click puts the caret at the end (the
+        // driver clicks at the box's right edge).
         if (cause == FocusCause::Tab) to->select(0, static_cast<int>(to->text().size()));
         else if (cause == FocusCause::Click) to->select(static_cast<int>(to->text().size()), 0);
     }
-    runtime_.FocusReached(form, *to);
+    runtime_.FocusMoved(to ? &form : nullptr, to);
 }
 
 void SimToolkit::Activate(SimForm& form) {
@@ -48,12 +43,12 @@ void SimToolkit::Activate(SimForm& form) {
     // The focus is in place while Activate runs (FocusedControl names it),
     // and reaches its control once Activate is over.
     runtime_.Activated(form);
-    if (Active() == &form && form.focus_) runtime_.FocusReached(form, *form.focus_);
+    if (Active() == &form && form.focus_) runtime_.FocusMoved(&form, form.focus_);
 }
 
 void SimToolkit::Deactivate(SimForm& form) {
     if (active_ == &form) active_ = nullptr;
-    if (form.focus_) runtime_.FocusLeft(*form.focus_, FocusRuntime::Destination::Program);
+    if (form.focus_) runtime_.FocusMoved(nullptr, nullptr);
 }
 
 void SimToolkit::ShowAndActivate(SimForm& form) {

@@ -346,7 +346,7 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam) toolkit_.EndSession();
         return 0;
     case WM_ENTERMENULOOP:
-        MenuLoopStarted();
+        MenuLoopStarted(hwnd_, layout().menus);
         break;
     case WM_EXITMENULOOP:
         MenuLoopEnded();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -262,7 +263,7 @@ public:
     // WM_SETFOCUS and WM_KILLFOCUS of a control (the control that gets the
     // focus is `next`), WM_ACTIVATE of an enabled form becoming active.
     void ControlGotFocus(Win32Control& control);
-    void ControlLostFocus(Win32Control& control, HWND next);
+    void ControlLostFocus(HWND next);
     void FormActivated(Win32Form& form);
     // A message box is being activated (win32_message_box.cpp's hook).
     void MessageBoxActivating();
@@ -321,9 +322,10 @@ int FittedPixels(HWND control, const forms::ControlSpec& layout, int startPixels
 // The face a font was realised with.
 std::wstring FontFace(HFONT font);
 
-// The menu loop's handling of access keys that two entries share
-// (win32_menu_keys.cpp), told by the form's window procedure.
-void MenuLoopStarted();
+// The menu loop's access keys under Wine (win32_menu_keys.cpp), told by the
+// form's window procedure: `menus` is the table the form's menus were built
+// from.
+void MenuLoopStarted(HWND window, std::span<const forms::MenuSpec> menus);
 void MenuLoopEnded();
 void MenuPopupOpened(HMENU popup);
 void MenuPopupClosed(HMENU popup);

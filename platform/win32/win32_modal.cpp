@@ -142,8 +142,14 @@ namespace {
 bool OfThisThread(HWND hwnd) { return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
 }  // namespace
 
-void Win32Toolkit::ControlGotFocus(Win32Control& control) { focus_.FocusReached(control.form(), control); }
+void Win32Toolkit::ControlGotFocus(Win32Control& control) { focus_.FocusMoved(&control.form(), &control); }
 
+// Windows tells a move in two messages: WM_KILLFOCUS to the old control, then
+// WM_SETFOCUS to the new one, and a rule's GotFocus belongs after the new
+// control has its WM_SETFOCUS. So the old control's WM_KILLFOCUS reports the
+// focus as on no control yet (its LostFocus runs there), and the new
+// control's WM_SETFOCUS where it arrived.
+//
 // The focus leaves for another program when the window getting it is
 // another thread's, or none at all, unless the program itself took the
 // focus away (TakeFocusAway): then it is on its way to a window of the
@@ -151,12 +157,12 @@ void Win32Toolkit::ControlGotFocus(Win32Control& control) { focus_.FocusReached(
 // focus only for a moment (SetTopMost activates one; the modal form takes
 // the activation back at once): the control keeps it, as after a switch of
 // programs.
-void Win32Toolkit::ControlLostFocus(Win32Control& control, HWND next) {
+void Win32Toolkit::ControlLostFocus(HWND next) {
     using Destination = forms::FocusRuntime::Destination;
     const Win32Form* to = FormOf(next ? GetAncestor(next, GA_ROOT) : nullptr);
     const bool blocked = to && !IsWindowEnabled(to->hwnd());
     const bool within = blurring_ || (OfThisThread(next) && !blocked);
-    focus_.FocusLeft(control, within ? Destination::Program : Destination::AnotherProgram);
+    focus_.FocusMoved(nullptr, nullptr, within ? Destination::Program : Destination::AnotherProgram);
     if (InMessageBox(next)) focus_.MessageBoxActivated();
 }
 

@@ -46,7 +46,7 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: {
         LRESULT r = CallOriginal(msg, wParam, lParam);
         MarkFocus();
-        if (!Quiet()) form_.toolkit().ControlLostFocus(*this, reinterpret_cast<HWND>(wParam));
+        if (!Quiet()) form_.toolkit().ControlLostFocus(reinterpret_cast<HWND>(wParam));
         return r;
     }
     case WM_GETOBJECT:

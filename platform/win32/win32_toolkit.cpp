@@ -19,16 +19,18 @@
 //                                 held against forms::AcceptEdit (win32_subclass.cpp,
 //                                 win32_controls.cpp).
 //   N5  focus order     SHARED    met by the shared runtime (platform/focus_runtime.cpp),
-//                                 fed by WM_KILLFOCUS (GetFocus() already new) and
+//                                 fed by WM_KILLFOCUS (the focus on no control yet) and
 //                                 WM_SETFOCUS of the controls (ControlLostFocus,
 //                                 ControlGotFocus); a focus leaving for another thread's
 //                                 window, or none unless TakeFocusAway, goes to another
 //                                 program, as does one to a form a modal form blocks.
 //   N6  focused control TOOLKIT   GetActiveWindow() and GetFocus().
-//   N7  menus           REPAIRED  the menu loop moves no focus. Wine only: Wine runs the
-//                                 first entry with a shared access key at once, so the
-//                                 shared keys are moved along (MenuLoopStarted's filter,
-//                                 win32_menu_keys.cpp).
+//   N7  menus           TOOLKIT   the menu loop moves no focus, and Windows' own loop is
+//                                 the access-key model's answer.
+//                       SHARED    Wine only: Wine answers shared access keys otherwise, so
+//                                 every key in its menu loop goes to forms::MenuKeys and
+//                                 the step is carried out with arrows and Enter
+//                                 (MenuLoopStarted's filter, win32_menu_keys.cpp).
 //   N8  clicks          TOOLKIT   buttons and tab-stop scroll bars take the focus on the
 //                                 press; the picture box does it here.
 //   N9  tab order       REPAIRED  IsDialogMessage for Tab over the controls created in

@@ -69,6 +69,13 @@ TEST_F(Keyboard, ASharedKeyInTheMenusMovesToTheNextEntryWithItAndEnterChooses) {
         {"Alt+I A", "frmHozon"},  // 色情報's own A is one entry: it runs
         {"Alt Right Right Right Enter", "frmAbout"},
         {"Alt Right Down Down Enter", "frmInfo"},
+        // With Alt held in an open drop-down the key counts as pressed
+        // alone: 色情報's A runs, a drop-down without one moves on along
+        // the menu bar.
+        {"Alt+I Alt+A", "frmHozon"},
+        {"Alt+A Alt+A Enter", "frmAbout"},
+        {"Alt+C Alt+A Enter", "frmAbout"},
+        {"Alt+C Alt+A Alt+A O", "frmSettei"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -58,9 +58,17 @@ TEST_F(FocusTest, AccessKeysChooseAsTheWindowsMenuLoopDoesAndMoveNoFocus) {
         {"Alt+F F Enter", "mFind"},  // not in the drop-down: the next F on the bar
         {"Alt+F F F Enter", "mfOpen"},  // round to &File again, open on its first entry
         {"Alt+F Down Down Enter", "mfOutline"},
+        // Alt held from a highlighted entry: the key as if pressed alone.
+        {"Alt+F Alt+P", "mfPlain"},
+        {"Alt+F Alt+O Enter", "mfOutline"},
+        {"Alt+F Alt+F Enter", "mFind"},
+        {"Alt Alt+F P", "mfPlain"},
         {"Alt Right Enter", "mFind"},
         {"Alt+F Escape Escape", nullptr},
         {"Alt Escape", nullptr},
+        // Alt alone closes the menus, from a drop-down too.
+        {"Alt+F Alt", nullptr},
+        {"Alt Alt", nullptr},
     };
     for (const auto& [keys, entry] : cases) {
         SCOPED_TRACE(keys);

@@ -203,6 +203,8 @@ TEST_F(PaletteTest, EveryFailureSaysWhyAndTouchesNothing) {
     folder.Write("bad-value.gpl", "GIMP Palette\n1 2 3 ok\n256 0 0 big\n");
     folder.Write("no-header.gpl", "1 2 3 x\n");
     folder.Write("p.txt", "GIMP Palette\n1 2 3 x\n");
+    folder.Write("ok.gpl", "GIMP Palette\n1 2 3 x\n");
+    std::filesystem::create_directory(folder / "folder.cpr");
     const struct {
         std::vector<Text> args;
         int status;
@@ -221,6 +223,9 @@ TEST_F(PaletteTest, EveryFailureSaysWhyAndTouchesNothing) {
         {{u"import", Path("p.txt"), Path("PRTintwise.cpr")}, 1, ".gpl"},
         {{u"import", Path("missing.gpl"), Path("PRTintwise.cpr")}, 1, "ﾌｧｲﾙがありません"},
         {{u"import", Path("bad-line.gpl"), Path("new.cpr")}, 1, "3行目"},
+        {{u"import", Path("ok.gpl"), Path("folder.cpr")}, 1, "色情報を読み込めません"},
+        {{u"import", Path("ok.gpl"), Path("no-such-folder") + os::kPathSeparator + u"PRTintwise.cpr"}, 1,
+         "書き込めません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -228,7 +233,7 @@ TEST_F(PaletteTest, EveryFailureSaysWhyAndTouchesNothing) {
         EXPECT_NE(tool.Err().find(c.message), std::string::npos) << tool.Err();
     }
     EXPECT_EQ(folder.Read("PRTintwise.cpr"), list);
-    EXPECT_EQ(folder.Listing(), "PRTintwise.cpr bad-line.gpl bad-value.gpl no-header.gpl p.txt");
+    EXPECT_EQ(folder.Listing(), "PRTintwise.cpr bad-line.gpl bad-value.gpl folder.cpr no-header.gpl ok.gpl p.txt");
 }
 
 TEST_F(PaletteTest, ImportRefusesWhileTheProgramRunsFromThatFolder) {
@@ -354,6 +359,45 @@ TEST_F(PaletteTest, ImportOfAPaletteWithoutColoursChangesNothing) {
     EXPECT_EQ(folder.Read("PRTintwise.cpr"), list);
 }
 
+// A copy running where another name of the file is would write it at its
+// exit. Windows lists a file's names, where the system lets it; elsewhere
+// the names outside the folders in sight cannot be known, and the import
+// refuses even with no copy running.
+TEST_F(PaletteTest, ImportRefusesAHardLinkWhoseOtherNameIsARunningProgramsList) {
+    TempFolder other;
+    folder.Write("PRTintwise.cpr", ListFile({{u"keep", 1, 2, 3}}));
+    folder.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+    const std::string before = folder.Read("PRTintwise.cpr");
+    std::filesystem::create_hard_link(folder / "PRTintwise.cpr", other / "PRTintwise.cpr");
+    const struct {
+        std::string how;
+        Text path;
+        const TempFolder* running;
+    } cases[] = {
+        {"program runs where the other name is", other.Os("PRTintwise.cpr"), &folder},
+        {"program runs where the other name is, seen from there", folder.Os("PRTintwise.cpr"), &other},
+#ifndef _WIN32
+        {"no program runs: still no way to tell", other.Os("PRTintwise.cpr"), nullptr},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto lock = c.running ? os::AcquireInstanceLock(c.running->Os()) : nullptr;
+        EXPECT_EQ(tool.Run({u"import", folder.Os("p.gpl"), c.path}), 1);
+#ifndef _WIN32
+        EXPECT_NE(tool.Err().find("ﾊｰﾄﾞﾘﾝｸ"), std::string::npos) << tool.Err();
+#else
+        EXPECT_TRUE(tool.Err().find("起動中") != std::string::npos || tool.Err().find("ﾊｰﾄﾞﾘﾝｸ") != std::string::npos)
+            << tool.Err();
+#endif
+        EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
+        EXPECT_EQ(other.Read("PRTintwise.cpr"), before);
+#ifndef _WIN32  // the C library of MinGW counts one link always
+        EXPECT_EQ(std::filesystem::hard_link_count(folder / "PRTintwise.cpr"), 2u);
+#endif
+    }
+}
+
 #ifndef _WIN32
 
 bool IsLink(const std::filesystem::path& p) { return std::filesystem::is_symlink(p); }
@@ -477,31 +521,6 @@ TEST_F(PaletteTest, ImportFindsTheRunningProgramThroughABindMount) {
     EXPECT_EQ(out.status, 1);
     EXPECT_NE(out.messages.find("起動中"), std::string::npos) << out.messages;
     EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
-}
-
-TEST_F(PaletteTest, ImportRefusesAHardLinkWhoseOtherNamesItCannotSee) {
-    TempFolder other;
-    folder.Write("PRTintwise.cpr", ListFile({{u"keep", 1, 2, 3}}));
-    folder.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
-    const std::string before = folder.Read("PRTintwise.cpr");
-    std::filesystem::create_hard_link(folder / "PRTintwise.cpr", other / "PRTintwise.cpr");
-    const struct {
-        std::string how;
-        Text path;
-        const TempFolder* running;
-    } cases[] = {
-        {"program runs where the other name is", other.Os("PRTintwise.cpr"), &folder},
-        {"program runs where the other name is, seen from there", folder.Os("PRTintwise.cpr"), &other},
-        {"no program runs: still no way to tell", other.Os("PRTintwise.cpr"), nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        auto lock = c.running ? os::AcquireInstanceLock(c.running->Os()) : nullptr;
-        EXPECT_EQ(tool.Run({u"import", folder.Os("p.gpl"), c.path}), 1);
-        EXPECT_NE(tool.Err().find("ﾊｰﾄﾞﾘﾝｸ"), std::string::npos) << tool.Err();
-        EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
-        EXPECT_EQ(std::filesystem::hard_link_count(folder / "PRTintwise.cpr"), 2u);
-    }
 }
 
 // Both names of a hard link in the folder are in sight, so the import goes

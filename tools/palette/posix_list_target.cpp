@@ -106,7 +106,9 @@ ListTarget FindListTarget(const os::Path& listPath) {
             path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
             continue;
         }
-        result.status = st.st_nlink > 1 && finder.NamesFound(st.st_dev, st.st_ino) < st.st_nlink
+        // Only a file's links count: a folder's count is its subfolders, and
+        // anything but a file fails at the read anyway.
+        result.status = S_ISREG(st.st_mode) && st.st_nlink > 1 && finder.NamesFound(st.st_dev, st.st_ino) < st.st_nlink
                             ? ListTarget::Status::NamesElsewhere
                             : ListTarget::Status::Known;
         break;

@@ -85,13 +85,25 @@ std::wstring FinalPath(HANDLE h) {
 
 // Every name of the file, each as a path from the root of its volume; false
 // when the system cannot list them all.
+// Looked up when needed: Wine, for one, has neither function, and a
+// program that imported them would not even start there.
+using FindFirstName = HANDLE(WINAPI*)(LPCWSTR, DWORD, LPDWORD, PWSTR);
+using FindNextName = BOOL(WINAPI*)(HANDLE, LPDWORD, PWSTR);
+
 bool AddEveryName(Finder& finder, const std::wstring& path, const std::wstring& volume, DWORD links) {
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    if (!kernel) return false;
+    const auto findFirst = reinterpret_cast<FindFirstName>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "FindFirstFileNameW")));
+    const auto findNext = reinterpret_cast<FindNextName>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "FindNextFileNameW")));
+    if (!findFirst || !findNext) return false;
     std::wstring name(MAX_PATH, L'\0');
     DWORD length = static_cast<DWORD>(name.size());
-    HANDLE find = ::FindFirstFileNameW(path.c_str(), 0, &length, name.data());
+    HANDLE find = findFirst(path.c_str(), 0, &length, name.data());
     if (find == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_MORE_DATA) {
         name.assign(length, L'\0');
-        find = ::FindFirstFileNameW(path.c_str(), 0, &length, name.data());
+        find = findFirst(path.c_str(), 0, &length, name.data());
     }
     if (find == INVALID_HANDLE_VALUE) return false;
     DWORD found = 0;
@@ -100,10 +112,10 @@ bool AddEveryName(Finder& finder, const std::wstring& path, const std::wstring& 
         ++found;
         if (finder.Add(FolderOf(volume + name.substr(0, length))) != Finder::Added::Yes) ok = false;
         length = static_cast<DWORD>(name.size());
-        if (::FindNextFileNameW(find, &length, name.data())) continue;
+        if (findNext(find, &length, name.data())) continue;
         if (::GetLastError() != ERROR_MORE_DATA) break;
         name.assign(length, L'\0');
-        if (!::FindNextFileNameW(find, &length, name.data())) break;
+        if (!findNext(find, &length, name.data())) break;
     }
     ::FindClose(find);
     return ok && found >= links;

@@ -52,8 +52,8 @@ Text Shown(TextView text) {
     return out;
 }
 
-// The control characters that a typed name cannot hold: the name box takes
-// no C0 or DEL key, and C1 cannot be typed at all.
+// The control characters that no typed name holds: the name box takes no C0
+// or DEL key, and C1 characters are controls of the same kind.
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 class Run {
@@ -109,10 +109,9 @@ int Run::Export(const Text& listPath, const Text& outPath) {
 
 // The name as the name-and-save dialog would have let it be typed: no
 // control character and no character that the code page cannot hold ("?" in
-// its place, and said so),
-// at most eight code-page bytes, cut between characters. A name that ends up
-// blank would end the saved list there at the next load, so such a colour is
-// named by its code.
+// its place, and said so), at most eight code-page bytes, cut between
+// characters. A name that ends up blank would end the saved list there at the
+// next load, so such a colour is named by its code.
 Text Run::StoredName(const Text& wanted, const Swatch& swatch, int line) {
     Text name;
     std::size_t bytes = 0;
@@ -203,7 +202,9 @@ int Run::Import(const Text& gplPath, const Text& listPath) {
     }
     const auto leftOut = palette.swatches.size() - static_cast<std::size_t>(added);
     if (added > 0 && list.SaveColorList() == 0)
-        return Fail(listPath, u"色情報を保存できませんでした (読み込みはできましたが、ﾌｧｲﾙに書き込めません)");
+        return Fail(listPath, stored.status == os::ReadStatus::Missing
+                                  ? u"色情報を保存できませんでした (新しいﾌｧｲﾙを作って書き込めません)"
+                                  : u"色情報を保存できませんでした (読み込みはできましたが、ﾌｧｲﾙに書き込めません)");
     console_.out += DecimalText(added) + u"色を追加しました (現在" + DecimalText(list.Count) + u"/100)\n";
     if (leftOut > 0)
         Note(u"保存できるのは100件までのため、" + DecimalText(static_cast<std::int32_t>(leftOut)) +

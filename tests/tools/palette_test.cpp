@@ -6,11 +6,11 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -536,8 +536,20 @@ TEST_F(PaletteTest, ImportWritesThroughAHardLinkAsTheProgramDoes) {
     EXPECT_EQ(std::filesystem::hard_link_count(folder / "PRTintwise.cpr"), 2u);
 }
 
-// Run by an account that may read but not write where the case says (the
-// tool drops to "nobody" when the test runs as root, whom no mode stops).
+// Modes that refuse the reading or the writing. Root is stopped by no mode,
+// so the child run as root gives up the capabilities that pass them by and
+// is then held to the owner's bits like anyone else.
+bool DropPermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 TEST_F(PaletteTest, ImportSaysWhetherReadingOrWritingFailed) {
     const std::string list = ListFile({{u"keep", 1, 2, 3}});
     const struct {
@@ -552,7 +564,6 @@ TEST_F(PaletteTest, ImportSaysWhetherReadingOrWritingFailed) {
         {"unreadable list", true, 0777, 0222, 0444, "色情報を読み込めません"},
         {"unreadable palette", true, 0777, 0666, 0000, "p.gpl: ﾌｧｲﾙを読み込めません"},
     };
-    const bool root = ::geteuid() == 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         TempFolder f;
@@ -563,9 +574,8 @@ TEST_F(PaletteTest, ImportSaysWhetherReadingOrWritingFailed) {
             ::chmod((f / "PRTintwise.cpr").c_str(), c.listMode);
         }
         ::chmod(f.path().c_str(), c.folderMode);
-        const Outcome out = InChild({u"import", f.Os("p.gpl"), f.Os("PRTintwise.cpr")}, [&] {
-            return !root || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
-        });
+        const Outcome out =
+            InChild({u"import", f.Os("p.gpl"), f.Os("PRTintwise.cpr")}, [] { return DropPermissionOverride(); });
         ::chmod(f.path().c_str(), 0700);
         ASSERT_FALSE(out.skipped);
         EXPECT_EQ(out.status, 1);

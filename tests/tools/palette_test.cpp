@@ -1,8 +1,19 @@
 // prtintwise-palette, run in-process on real files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "store/color_list.h"
 #include "tests/os/temp_folder.h"
@@ -12,6 +23,7 @@
 namespace prt::palette {
 namespace {
 
+using namespace std::string_literals;
 using prt::testing::TempFolder;
 
 struct Colour {
@@ -147,6 +159,12 @@ TEST_F(PaletteTest, ImportedNamesAreWhatTheNameBoxTakes) {
         {"ü", u"?", "\"?\""},
         {"   ", u"#0A141E", ""},                  // a blank name would end the list at the next load
         {"丸", u"丸", ""},
+        // The name box takes no control character: none is stored.
+        {"a\x1b[2Jb", u"a?[2Jb", "制御文字"},
+        {"\tx\x7f", u"?x?", "制御文字"},
+        {"a\0b"s, u"a?b", "制御文字"},
+        {"\xc2\x9b" "1", u"?1", "制御文字"},   // C1 CSI
+        {"\xe2\x80\xae" "ab", u"?ab", "\"?\""},  // right-to-left override: not in the code page
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gplName);
@@ -156,8 +174,11 @@ TEST_F(PaletteTest, ImportedNamesAreWhatTheNameBoxTakes) {
         const auto colours = Colours(f.Read("PRTintwise.cpr"));
         ASSERT_EQ(colours.size(), 1u);
         EXPECT_EQ(ToUtf8(colours[0].name), ToUtf8(c.stored));
-        if (c.note.empty()) EXPECT_EQ(tool.Err(), "");
-        else EXPECT_NE(tool.Err().find(c.note), std::string::npos) << tool.Err();
+        if (c.note.empty()) {
+            EXPECT_EQ(tool.Err(), "");
+        } else {
+            EXPECT_NE(tool.Err().find(c.note), std::string::npos) << tool.Err();
+        }
     }
 }
 
@@ -182,6 +203,8 @@ TEST_F(PaletteTest, EveryFailureSaysWhyAndTouchesNothing) {
     folder.Write("bad-value.gpl", "GIMP Palette\n1 2 3 ok\n256 0 0 big\n");
     folder.Write("no-header.gpl", "1 2 3 x\n");
     folder.Write("p.txt", "GIMP Palette\n1 2 3 x\n");
+    folder.Write("ok.gpl", "GIMP Palette\n1 2 3 x\n");
+    std::filesystem::create_directory(folder / "folder.cpr");
     const struct {
         std::vector<Text> args;
         int status;
@@ -200,6 +223,9 @@ TEST_F(PaletteTest, EveryFailureSaysWhyAndTouchesNothing) {
         {{u"import", Path("p.txt"), Path("PRTintwise.cpr")}, 1, ".gpl"},
         {{u"import", Path("missing.gpl"), Path("PRTintwise.cpr")}, 1, "ﾌｧｲﾙがありません"},
         {{u"import", Path("bad-line.gpl"), Path("new.cpr")}, 1, "3行目"},
+        {{u"import", Path("ok.gpl"), Path("folder.cpr")}, 1, "色情報を読み込めません"},
+        {{u"import", Path("ok.gpl"), Path("no-such-folder") + os::kPathSeparator + u"PRTintwise.cpr"}, 1,
+         "書き込めません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -207,7 +233,7 @@ TEST_F(PaletteTest, EveryFailureSaysWhyAndTouchesNothing) {
         EXPECT_NE(tool.Err().find(c.message), std::string::npos) << tool.Err();
     }
     EXPECT_EQ(folder.Read("PRTintwise.cpr"), list);
-    EXPECT_EQ(folder.Listing(), "PRTintwise.cpr bad-line.gpl bad-value.gpl no-header.gpl p.txt");
+    EXPECT_EQ(folder.Listing(), "PRTintwise.cpr bad-line.gpl bad-value.gpl folder.cpr no-header.gpl ok.gpl p.txt");
 }
 
 TEST_F(PaletteTest, ImportRefusesWhileTheProgramRunsFromThatFolder) {
@@ -235,6 +261,334 @@ TEST_F(PaletteTest, ImportRefusesADamagedList) {
     EXPECT_EQ(tool.Run({u"export", Path("PRTintwise.cpr"), Path("out.gpl")}), 1);
     EXPECT_NE(tool.Err().find("壊れています"), std::string::npos) << tool.Err();
 }
+
+// --- names that leave the list ---
+
+// What a terminal would act on: C0 (but the line ends of the messages
+// themselves), DEL, C1, the bidirectional controls.
+bool HasRawControl(const Text& text) {
+    for (char16_t c : text)
+        if ((c < 0x20 && c != u'\n') || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F)
+            return true;
+    return false;
+}
+
+TEST_F(PaletteTest, MessagesShowControlCharactersEscaped) {
+    const Text title = u"\x1b]0;owned\x07";
+    folder.Write("PRTintwise.cpr", ListFile({{title, 300, 0, 0}}));
+    folder.Write("p.gpl", "GIMP Palette\n1 2 3\t\x1b[2J\xe2\x80\xae\xc2\x9b" "abcdefgh\n");
+    const struct {
+        std::vector<Text> args;
+        std::string shown;  // the escaped form the message holds
+    } cases[] = {
+        {{u"export", Path("PRTintwise.cpr"), Path("out.gpl")}, "\\x1B]0;owned\\x07"},  // the range note
+        {{u"export", Path("gone\x1b[2J.cpr"), Path("out.gpl")}, "gone\\x1B[2J.cpr"},  // a failure
+        {{u"import", Path("p.gpl"), Path("new.cpr")}, "\\x1B[2J\\u202E\\x9Babcdefgh"},  // the name notes
+        {{u"import", folder.Os() + os::kPathSeparator + u"p\u202e.gpl", Path("new.cpr")}, "p\\u202E.gpl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        tool.Run(c.args);
+        EXPECT_FALSE(HasRawControl(tool.console.out + tool.console.err)) << tool.Err();
+        EXPECT_NE(ToUtf8(tool.console.out + tool.console.err).find(c.shown), std::string::npos) << tool.Err();
+    }
+}
+
+TEST_F(PaletteTest, ExportsCarryNoNulAndNoLineBreakInsideAName) {
+    folder.Write("PRTintwise.cpr", ListFile({{Text(u"a\0b", 3), 1, 2, 3}, {u"x\r\ny", 4, 5, 6}, {u"c:\\d\"", 7, 8, 9}}));
+    const struct {
+        std::string file;
+        std::string bytes;
+    } cases[] = {
+        {"out.gpl", "GIMP Palette\nName: PRTintwise\nColumns: 0\n#\n  1   2   3\ta b\n  4   5   6\tx  y\n"
+                    "  7   8   9\tc:\\d\"\n"},
+        {"out.css", ":root {\n  --a-b: #010203;\n  --x-y: #040506;\n  --c-d: #070809;\n}\n"},
+        {"out.json",
+         "[\n  {\"name\": \"a\\u0000b\", \"hex\": \"#010203\", \"r\": 1, \"g\": 2, \"b\": 3},\n"
+         "  {\"name\": \"x\\u000d\\u000ay\", \"hex\": \"#040506\", \"r\": 4, \"g\": 5, \"b\": 6},\n"
+         "  {\"name\": \"c:\\\\d\\\"\", \"hex\": \"#070809\", \"r\": 7, \"g\": 8, \"b\": 9}\n]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(tool.Run({u"export", Path("PRTintwise.cpr"), Path(c.file)}), 0) << tool.Err();
+        EXPECT_EQ(folder.Read(c.file), c.bytes);
+    }
+    // In .ase a name ends at its NUL; the one inside became a space.
+    ASSERT_EQ(tool.Run({u"export", Path("PRTintwise.cpr"), Path("out.ase")}), 0) << tool.Err();
+    EXPECT_EQ(folder.Read("out.ase").substr(12, 16), std::string("\0\1\0\0\0\x1c\0\4\0a\0 \0b\0\0", 16));
+}
+
+TEST_F(PaletteTest, AseNameLengthsNeverWrap) {
+    const struct {
+        std::size_t length;     // of the saved name, in single-byte characters
+        std::uint16_t written;  // the length field: code units with the NUL
+        bool noted;
+    } cases[] = {{65533, 65534, false}, {65534, 65535, false}, {65535, 65535, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        folder.Write("PRTintwise.cpr", ListFile({{Text(c.length, u'a'), 1, 2, 3}, {u"next", 4, 5, 6}}));
+        ASSERT_EQ(tool.Run({u"export", Path("PRTintwise.cpr"), Path("out.ase")}), 0) << tool.Err();
+        const std::string ase = folder.Read("out.ase");
+        ASSERT_GT(ase.size(), 20u);
+        auto u16 = [&](std::size_t at) {
+            return static_cast<std::uint16_t>(static_cast<unsigned char>(ase[at]) << 8 | static_cast<unsigned char>(ase[at + 1]));
+        };
+        const std::uint32_t block = static_cast<std::uint32_t>(u16(14)) << 16 | u16(16);
+        EXPECT_EQ(u16(18), c.written);
+        EXPECT_EQ(block, 2u + 2u * c.written + 18u);
+        // The next block starts where the first one says it ends.
+        const std::size_t second = 18 + block;
+        ASSERT_LT(second + 18, ase.size());
+        EXPECT_EQ(ase.substr(second, 2), std::string("\0\1", 2));
+        EXPECT_EQ(ase.substr(second + 8, 10), std::string("\0n\0e\0x\0t\0\0", 10));
+        EXPECT_EQ(tool.Err().find("切り詰めました") != std::string::npos, c.noted) << tool.Err();
+    }
+}
+
+// --- what an import may touch ---
+
+TEST_F(PaletteTest, ImportOfAPaletteWithoutColoursChangesNothing) {
+    folder.Write("empty.gpl", "GIMP Palette\nName: none\nColumns: 4\n# nothing here\n\n");
+    EXPECT_EQ(tool.Run({u"import", Path("empty.gpl"), Path("PRTintwise.cpr")}), 0) << tool.Err();
+    EXPECT_NE(ToUtf8(tool.console.out).find("色がありません"), std::string::npos) << ToUtf8(tool.console.out);
+    EXPECT_EQ(folder.Listing(), "empty.gpl");
+    const std::string list = ListFile({{u"keep", 1, 2, 3}}) + "tail";
+    folder.Write("PRTintwise.cpr", list);
+    EXPECT_EQ(tool.Run({u"import", Path("empty.gpl"), Path("PRTintwise.cpr")}), 0) << tool.Err();
+    EXPECT_EQ(folder.Read("PRTintwise.cpr"), list);
+}
+
+// A copy running where another name of the file is would write it at its
+// exit. Windows lists a file's names, where the system lets it; elsewhere
+// the names outside the folders in sight cannot be known, and the import
+// refuses even with no copy running.
+TEST_F(PaletteTest, ImportRefusesAHardLinkWhoseOtherNameIsARunningProgramsList) {
+    TempFolder other;
+    folder.Write("PRTintwise.cpr", ListFile({{u"keep", 1, 2, 3}}));
+    folder.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+    const std::string before = folder.Read("PRTintwise.cpr");
+    std::filesystem::create_hard_link(folder / "PRTintwise.cpr", other / "PRTintwise.cpr");
+    const struct {
+        std::string how;
+        Text path;
+        const TempFolder* running;
+    } cases[] = {
+        {"program runs where the other name is", other.Os("PRTintwise.cpr"), &folder},
+        {"program runs where the other name is, seen from there", folder.Os("PRTintwise.cpr"), &other},
+#ifndef _WIN32
+        {"no program runs: still no way to tell", other.Os("PRTintwise.cpr"), nullptr},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto lock = c.running ? os::AcquireInstanceLock(c.running->Os()) : nullptr;
+        EXPECT_EQ(tool.Run({u"import", folder.Os("p.gpl"), c.path}), 1);
+#ifndef _WIN32
+        EXPECT_NE(tool.Err().find("ﾊｰﾄﾞﾘﾝｸ"), std::string::npos) << tool.Err();
+#else
+        EXPECT_TRUE(tool.Err().find("起動中") != std::string::npos || tool.Err().find("ﾊｰﾄﾞﾘﾝｸ") != std::string::npos)
+            << tool.Err();
+#endif
+        EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
+        EXPECT_EQ(other.Read("PRTintwise.cpr"), before);
+#ifndef _WIN32  // the C library of MinGW counts one link always
+        EXPECT_EQ(std::filesystem::hard_link_count(folder / "PRTintwise.cpr"), 2u);
+#endif
+    }
+}
+
+#ifndef _WIN32
+
+bool IsLink(const std::filesystem::path& p) { return std::filesystem::is_symlink(p); }
+
+struct Outcome {
+    int status = -1;
+    std::string messages;
+    bool skipped = false;
+};
+
+// Runs the tool in a child process after `prepare` (false: the child cannot
+// be set up, and the case is skipped), so that what it changes about the
+// process (its user, its mounts) ends with it.
+template <typename Prepare>
+Outcome InChild(const std::vector<Text>& args, Prepare prepare) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        if (!prepare()) ::_exit(77);
+        Console console;
+        const int status = RunPalette(args, console);
+        const std::string text = std::to_string(status) + "\n" + ToUtf8(console.out + console.err);
+        const ssize_t n = ::write(pipe[1], text.data(), text.size());
+        ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int wait = 0;
+    ::waitpid(pid, &wait, 0);
+    Outcome out;
+    if (WIFEXITED(wait) && WEXITSTATUS(wait) == 77) {
+        out.skipped = true;
+        return out;
+    }
+    const auto line = text.find('\n');
+    if (line == std::string::npos) return out;
+    out.status = std::stoi(text.substr(0, line));
+    out.messages = text.substr(line + 1);
+    return out;
+}
+
+TEST_F(PaletteTest, ImportFindsTheRunningProgramWhateverPathLeadsToItsList) {
+    // `folder` is the running program's; `other` holds the ways to its list.
+    TempFolder other;
+    const std::string prog = folder.path().string(), away = other.path().string();
+    folder.Write("PRTintwise.cpr", ListFile({{u"keep", 1, 2, 3}}));
+    other.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_symlink(folder / "PRTintwise.cpr", other / "absolute.cpr");
+    std::filesystem::create_symlink("../" + folder.path().filename().string() + "/PRTintwise.cpr",
+                                    other / "relative.cpr");
+    std::filesystem::create_symlink(other / "absolute.cpr", other / "chain2.cpr");
+    std::filesystem::create_symlink("chain2.cpr", other / "chain.cpr");
+    std::filesystem::create_directory_symlink(folder.path(), other / "dir");
+    std::filesystem::create_symlink(folder / "later.cpr", other / "dangling.cpr");
+    const struct {
+        std::string how;
+        std::string path;
+        std::string link;  // the link that must stay a link, "" for none
+        bool writtenAfter;  // once the program has ended, the import reaches its list
+    } cases[] = {
+        {"absolute link", away + "/absolute.cpr", "absolute.cpr", true},
+        {"relative link", away + "/relative.cpr", "relative.cpr", true},
+        {"chain of links", away + "/chain.cpr", "chain.cpr", true},
+        {"linked folder", away + "/dir/PRTintwise.cpr", "", true},
+        {"..", prog + "/sub/../PRTintwise.cpr", "", true},
+        {"linked folder and ..", away + "/dir/sub/../PRTintwise.cpr", "", true},
+        {"link to a list not made yet", away + "/dangling.cpr", "", false},
+    };
+    const std::string before = folder.Read("PRTintwise.cpr");
+    auto running = os::AcquireInstanceLock(folder.Os());
+    ASSERT_NE(running, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EQ(tool.Run({u"import", other.Os("p.gpl"), FromUtf8(c.path)}), 1);
+        EXPECT_NE(tool.Err().find("起動中"), std::string::npos) << tool.Err();
+        EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "later.cpr"));
+    // The program's own folder is free, but a program running from the
+    // folder of a link would write through that link at its exit.
+    running.reset();
+    {
+        auto linkFolder = os::AcquireInstanceLock(other.Os());
+        ASSERT_NE(linkFolder, nullptr);
+        EXPECT_EQ(tool.Run({u"import", other.Os("p.gpl"), other.Os("absolute.cpr")}), 1);
+        EXPECT_NE(tool.Err().find("起動中"), std::string::npos) << tool.Err();
+        EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
+    }
+    for (const auto& c : cases) {
+        if (!c.writtenAfter) continue;
+        SCOPED_TRACE(c.how);
+        const std::size_t colours = Colours(folder.Read("PRTintwise.cpr")).size();
+        EXPECT_EQ(tool.Run({u"import", other.Os("p.gpl"), FromUtf8(c.path)}), 0) << tool.Err();
+        EXPECT_EQ(Colours(folder.Read("PRTintwise.cpr")).size(), colours + 1);
+        if (!c.link.empty()) {
+            EXPECT_TRUE(IsLink(other / c.link));
+        }
+    }
+}
+
+TEST_F(PaletteTest, ImportFindsTheRunningProgramThroughABindMount) {
+    TempFolder mountPoint;
+    folder.Write("PRTintwise.cpr", ListFile({{u"keep", 1, 2, 3}}));
+    folder.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+    const std::string before = folder.Read("PRTintwise.cpr");
+    auto running = os::AcquireInstanceLock(folder.Os());
+    ASSERT_NE(running, nullptr);
+    const std::string from = folder.path().string(), to = mountPoint.path().string();
+    // A mount of its own, seen by the child alone.
+    const Outcome out = InChild({u"import", folder.Os("p.gpl"), mountPoint.Os("PRTintwise.cpr")}, [&] {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    });
+    if (out.skipped) GTEST_SKIP() << "no mount namespace here (needs root)";
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.messages.find("起動中"), std::string::npos) << out.messages;
+    EXPECT_EQ(folder.Read("PRTintwise.cpr"), before);
+}
+
+// Both names of a hard link in the folder are in sight, so the import goes
+// ahead, and like the program's own save it writes the file both names
+// share rather than putting a new file under one of them.
+TEST_F(PaletteTest, ImportWritesThroughAHardLinkAsTheProgramDoes) {
+    folder.Write("PRTintwise.cpr", ListFile({{u"keep", 1, 2, 3}}));
+    folder.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+    std::filesystem::create_hard_link(folder / "PRTintwise.cpr", folder / "also.cpr");
+    ASSERT_EQ(tool.Run({u"import", Path("p.gpl"), Path("PRTintwise.cpr")}), 0) << tool.Err();
+    EXPECT_EQ(Colours(folder.Read("PRTintwise.cpr")).size(), 2u);
+    EXPECT_EQ(folder.Read("also.cpr"), folder.Read("PRTintwise.cpr"));
+    EXPECT_EQ(std::filesystem::hard_link_count(folder / "PRTintwise.cpr"), 2u);
+}
+
+// Modes that refuse the reading or the writing. Root is stopped by no mode,
+// so the child run as root gives up the capabilities that pass them by and
+// is then held to the owner's bits like anyone else.
+bool DropPermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST_F(PaletteTest, ImportSaysWhetherReadingOrWritingFailed) {
+    const std::string list = ListFile({{u"keep", 1, 2, 3}});
+    const struct {
+        std::string how;
+        bool list;  // a list file is there
+        mode_t folderMode, listMode, paletteMode;
+        std::string message;
+    } cases[] = {
+        {"read-only folder and list", true, 0555, 0444, 0444, "書き込めません"},
+        {"read-only folder, no list yet", false, 0555, 0, 0444, "書き込めません"},
+        {"read-only list", true, 0777, 0444, 0444, "書き込めません"},
+        {"unreadable list", true, 0777, 0222, 0444, "色情報を読み込めません"},
+        {"unreadable palette", true, 0777, 0666, 0000, "p.gpl: ﾌｧｲﾙを読み込めません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder f;
+        f.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+        ::chmod((f / "p.gpl").c_str(), c.paletteMode);
+        if (c.list) {
+            f.Write("PRTintwise.cpr", list);
+            ::chmod((f / "PRTintwise.cpr").c_str(), c.listMode);
+        }
+        ::chmod(f.path().c_str(), c.folderMode);
+        const Outcome out =
+            InChild({u"import", f.Os("p.gpl"), f.Os("PRTintwise.cpr")}, [] { return DropPermissionOverride(); });
+        ::chmod(f.path().c_str(), 0700);
+        ASSERT_FALSE(out.skipped);
+        EXPECT_EQ(out.status, 1);
+        EXPECT_NE(out.messages.find(c.message), std::string::npos) << out.messages;
+        if (c.list) {
+            ::chmod((f / "PRTintwise.cpr").c_str(), 0600);
+            EXPECT_EQ(f.Read("PRTintwise.cpr"), list);
+        }
+        EXPECT_EQ(f.Listing(), c.list ? "PRTintwise.cpr p.gpl" : "p.gpl");
+    }
+}
+
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace prt::palette

@@ -26,11 +26,12 @@ std::string HexCode(const Swatch& s) {
 }
 
 // GIMP keeps a name on one line; a line break inside it would start a new
-// colour line when the file is read back.
+// colour line when the file is read back, and a NUL ends the name for
+// readers that hold it as a C string.
 std::string OneLine(const Text& name) {
     std::string out = ToUtf8(name);
     for (char& c : out)
-        if (c == '\n' || c == '\r') c = ' ';
+        if (c == '\n' || c == '\r' || c == '\0') c = ' ';
     return out;
 }
 
@@ -105,13 +106,22 @@ void PutU32(std::string& out, std::uint32_t v) {
 // entry block a swatch (big-endian throughout): name as UTF-16 with its
 // terminating NUL, counted in code units, the model "RGB ", three floats
 // 0..1, and the colour type 2 (normal, not global or spot).
+// The name as .ase holds it: no NUL inside (the reader would stop there),
+// and short enough for its length field, cut between characters.
+Text AseName(const Text& name) {
+    Text out = name.substr(0, kAseNameUnits);
+    if (out.size() < name.size() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+    std::replace(out.begin(), out.end(), u'\0', u' ');
+    return out;
+}
+
 std::string WriteAse(const std::vector<Swatch>& swatches) {
     std::string out = "ASEF";
     PutU16(out, 1);
     PutU16(out, 0);
     PutU32(out, static_cast<std::uint32_t>(swatches.size()));
     for (const Swatch& s : swatches) {
-        const Text& name = s.name;
+        const Text name = AseName(s.name);
         PutU16(out, 0x0001);
         PutU32(out, static_cast<std::uint32_t>(2 + 2 * (name.size() + 1) + 4 + 12 + 2));
         PutU16(out, static_cast<std::uint16_t>(name.size() + 1));
@@ -164,6 +174,8 @@ std::optional<Format> FormatOfPath(std::u16string_view path) {
     if (EndsWithNoCase(path, u".ase")) return Format::Ase;
     return std::nullopt;
 }
+
+bool AseCutsName(const Text& name) { return name.size() > kAseNameUnits; }
 
 std::string WritePalette(Format format, const std::vector<Swatch>& swatches) {
     switch (format) {

@@ -26,8 +26,17 @@ enum class Format { Gpl, Css, Json, Ase };
 std::optional<Format> FormatOfPath(std::u16string_view path);
 
 // The file's bytes. Names are written as UTF-8 (UTF-16 big-endian in .ase);
-// channel values must be 0..255 (the caller clamps).
+// channel values must be 0..255 (the caller clamps). A character that the
+// format cannot carry inside a name becomes a space: a line break or NUL in
+// .gpl, a NUL in .ase (which ends its names with one); JSON escapes instead,
+// and CSS names keep only identifier characters anyway.
 std::string WritePalette(Format format, const std::vector<Swatch>& swatches);
+
+// The most UTF-16 code units of a name that .ase holds: its 16-bit length
+// counts the terminating NUL too. A longer name is cut to this, between
+// characters; the caller says so.
+inline constexpr std::size_t kAseNameUnits = 0xFFFE;
+bool AseCutsName(const Text& name);
 
 // The custom-property name a saved name becomes in CSS: "--" and the name
 // with every character that an identifier cannot hold turned into "-";

@@ -346,7 +346,7 @@ bool AskRunningCopyForward(const Path& programFolder, std::string_view token) {
     return sent;
 }
 
-std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path& folder) {
+std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path& folder, int waitMs) {
     int fd = ::open(prt::ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -361,7 +361,7 @@ std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path& folder) {
         ::close(fd);
         return std::make_unique<FolderGuard>(-1);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFolderGuardWaitMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<FolderGuard>(fd);
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) break;

@@ -106,6 +106,6 @@ std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
 // from one shared folder at once here too; a guard for that is still to be
 // made (a directory handle cannot be locked, and a global name would be
 // anyone's to hold).
-std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path&) { return std::make_unique<NoGuard>(); }
+std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path&, int) { return std::make_unique<NoGuard>(); }
 
 }  // namespace prt::os

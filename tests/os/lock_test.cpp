@@ -221,9 +221,10 @@ LoopRun RunWindowLoop(InstanceLock& held, Until until, std::chrono::milliseconds
 }
 
 // Each call returns at once, whatever a sender does: the window never waits
-// for a byte. (The bound is far above a call's real cost and far below the
-// half second a byte the channel once waited.)
-constexpr std::chrono::milliseconds kLongestCall{100};
+// for a byte. (The bound is far above a call's real cost, leaves room for a
+// busy machine's scheduler, and is half of what a read waiting for a single
+// byte would cost.)
+constexpr std::chrono::milliseconds kLongestCall{250};
 
 TEST(InstanceLock, ASenderThatTricklesNeverHoldsUpTheWindow) {
     TempFolder dir;

@@ -77,7 +77,8 @@ void ProgramImpl::StartUp() {
     // Only now, with no other copy of this user writing here, and while no
     // other user's copy saves to the folder, may a save's leftovers go; if
     // one is saving right now they wait for the next start.
-    if (auto guard = os::GuardFolderWrites(services.ProgramFolder(), 0)) RemoveLeftoverSaveFiles(services.ProgramFolder());
+    if (auto guard = os::GuardFolderWrites(services.ProgramFolder(), 0))
+        RemoveLeftoverSaveFiles(services.ProgramFolder());
     forms::Form& window = main_.Live();
     window.setSize(kMainWidth, kMainHeight);
 

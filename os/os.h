@@ -208,9 +208,10 @@ public:
 // How long a save waits for another user's save to end.
 inline constexpr int kFolderGuardWaitMs = 2000;
 // Waits at most waitMs for the folder's guard; nullptr when it stays taken
-// or the folder cannot be opened, and the save is then a failed one. Where only this user can write the folder (its own, with no write
-// access for others) nothing is taken and a guard that holds nothing is
-// returned at once, so a mere reader of the folder cannot hold up the saves.
+// or the folder cannot be opened, and the save is then a failed one. Where
+// only this user can write the folder (its own, with no write access for
+// others) nothing is taken and a guard that holds nothing is returned at
+// once, so a mere reader of the folder cannot hold up the saves.
 // Windows: not yet carried out; a guard that holds nothing.
 std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path& folder, int waitMs = kFolderGuardWaitMs);
 

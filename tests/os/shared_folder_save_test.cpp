@@ -40,7 +40,8 @@ TEST_F(SharedFolderSave, ASaveThatCannotHaveTheFolderFailsAsAnyFailedSave) {
     User().AnswerNextMessage(Answer::Ok);
     CloseMain(std::nullopt);
     EXPECT_TRUE(Ended());
-    EXPECT_EQ(TakeMessages(), (std::vector{Critical(ErrorText(kListNotSaved)), Critical(ErrorText(kSettingsNotSaved))}));
+    EXPECT_EQ(TakeMessages(),
+              (std::vector{Critical(ErrorText(kListNotSaved)), Critical(ErrorText(kSettingsNotSaved))}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * os::kFolderGuardWaitMs))
         << "each save waits its bound and no longer";
     EXPECT_EQ(ReadFile("PRTintwise.cpr"), list);

@@ -74,8 +74,11 @@ void ProgramImpl::StartUp() {
         services.ShowMessage(kAlreadyRunning, forms::MessageKind::Critical);
         services.EndProgram();
     }
-    // Only now, with no other copy writing here, may a save's leftovers go.
-    RemoveLeftoverSaveFiles(services.ProgramFolder());
+    // Only now, with no other copy of this user writing here, and while no
+    // other user's copy saves to the folder, may a save's leftovers go; if
+    // one is saving right now they wait for the next start.
+    if (auto guard = os::GuardFolderWrites(services.ProgramFolder(), 0))
+        RemoveLeftoverSaveFiles(services.ProgramFolder());
     forms::Form& window = main_.Live();
     window.setSize(kMainWidth, kMainHeight);
 
@@ -111,12 +114,20 @@ void ProgramImpl::Exit(std::int16_t& cancel) {
 // wait for a user to answer. A failed write is lost with the session.
 void ProgramImpl::SessionEnd() { SaveBoth(false); }
 
+// Another user's copy may run from the same shared folder: each save has the
+// folder to itself, and a folder that stays taken is a failed save. The guard
+// is held for the write alone, never while a message waits for the user.
 void ProgramImpl::SaveBoth(bool reportFailures) {
     forms::Toolkit& services = toolkit_;
-    if (list_.SaveColorList() == 0 && reportFailures) {
+    const Text folder = services.ProgramFolder();
+    const auto alone = [&folder](auto save) {
+        auto guard = os::GuardFolderWrites(folder);
+        return guard ? save() : 0;
+    };
+    if (alone([this] { return list_.SaveColorList(); }) == 0 && reportFailures) {
         services.ShowMessage(ErrorText(kListNotSaved), forms::MessageKind::Critical);
     }
-    if (settingsFile_.SaveSettingsAtExit() == 0 && reportFailures) {
+    if (alone([this] { return settingsFile_.SaveSettingsAtExit(); }) == 0 && reportFailures) {
         services.ShowMessage(ErrorText(kSettingsNotSaved), forms::MessageKind::Critical);
     }
 }

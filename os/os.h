@@ -152,7 +152,14 @@ std::optional<std::u16string> DecodeCp932Strict(std::string_view bytes);
 
 // Held while the program runs; the system drops it when the process ends, so a
 // crashed copy never blocks the next start. Keyed by the folder that keeps
-// the two files, the folder whose files a second copy would overwrite.
+// the two files, the folder whose files a second copy would overwrite, and
+// by the user: it is each user's own, so another user can neither hold it
+// nor reach the copy that does. (POSIX systems: a lock file and a socket in
+// a folder only the user can enter, the first of $XDG_RUNTIME_DIR,
+// /run/user/<uid>, /tmp/prtintwise-<uid> and ~/.cache/prtintwise-<uid> that
+// is a real folder of the user's with no access for anyone else; Windows: a
+// mutex in the session's own namespace.) Two users of one shared folder
+// each run their own copy; GuardFolderWrites keeps their saves apart.
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
@@ -160,8 +167,11 @@ public:
     // asks this one to come forward (see TakeForwardRequest); -1 when the
     // lock cannot carry requests. Windows carries them by window message.
     virtual int RequestHandle() const { return -1; }
-    // A waiting request, when one is there: the later copy's activation
-    // token (see AskRunningCopyForward). Never blocks.
+    // A waiting request, when one is complete: the later copy's activation
+    // token (see AskRunningCopyForward). Never blocks, however slowly a
+    // sender writes: a request is read as it arrives, over as many calls as
+    // it takes, and dropped when it is not complete within a short deadline.
+    // Only a copy of the same user is heard.
     virtual std::optional<std::string> TakeForwardRequest() { return std::nullopt; }
 };
 // nullptr when another process (or this one) holds the lock for this folder.
@@ -181,10 +191,28 @@ std::string InstanceLockName(const Path& programFolder);
 
 // Asks the copy holding the lock of this folder to bring its window forward,
 // passing `token` (the launch's activation token or timestamp, at most a few
-// hundred bytes) along. False when no copy took the request. Windows asks
-// by window message instead (the Win32 backend).
+// hundred bytes) along. False when no copy took the request; the token goes
+// only to a copy of the same user, and the wait for it is bounded. Windows
+// asks by window message instead (the Win32 backend).
 #ifndef _WIN32
 bool AskRunningCopyForward(const Path& programFolder, std::string_view token);
 #endif
+
+// Held around each save to a folder, so that the copies of two users running
+// from one shared folder never write its files at the same time. Released
+// with the object (and by the system when the process ends).
+class FolderWriteGuard {
+public:
+    virtual ~FolderWriteGuard() = default;
+};
+// How long a save waits for another user's save to end.
+inline constexpr int kFolderGuardWaitMs = 2000;
+// Waits at most waitMs for the folder's guard; nullptr when it stays taken
+// or the folder cannot be opened, and the save is then a failed one. Where
+// only this user can write the folder (its own, with no write access for
+// others) nothing is taken and a guard that holds nothing is returned at
+// once, so a mere reader of the folder cannot hold up the saves.
+// Windows: not yet carried out; a guard that holds nothing.
+std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path& folder, int waitMs = kFolderGuardWaitMs);
 
 }  // namespace prt::os

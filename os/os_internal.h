@@ -56,4 +56,11 @@ std::vector<Path> UserDataFolderCandidates();
 // through a link). A folder that fails is left as it was.
 bool CanHoldTheUsersFiles(const Path& folder);
 
+#ifndef _WIN32
+// Where the holder of a folder's lock listens for this user, so tests can
+// talk to it as a stranger would; nullopt when the user has no private
+// folder for it.
+std::optional<std::string> InstanceSocketPath(const Path& programFolder);
+#endif
+
 }  // namespace prt::os::detail

@@ -1,6 +1,12 @@
 // The single-instance lock on Windows: a named mutex in the session's
 // namespace. The system closes it with the last handle, so a crashed copy
-// never leaves a stale lock.
+// never leaves a stale lock. Another user's session has a namespace of its
+// own (Local\ under another session's BaseNamedObjects), so no other user
+// can take this name first or hold it; only a process of another account
+// started inside this very session (runas, which needs that account's
+// password, or an administrator's service) shares it, and a mutex made with
+// the default security is not that account's to open. The later copy's
+// request reaches the running one by a message-only window of this desktop.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -13,6 +19,8 @@
 
 namespace prt::os {
 namespace {
+
+class NoGuard final : public FolderWriteGuard {};
 
 class MutexLock final : public InstanceLock {
 public:
@@ -93,5 +101,11 @@ std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
     }
     return std::make_unique<MutexLock>(h);
 }
+
+// Two users in two sessions each hold a mutex of their own, so they can run
+// from one shared folder at once here too; a guard for that is still to be
+// made (a directory handle cannot be locked, and a global name would be
+// anyone's to hold).
+std::unique_ptr<FolderWriteGuard> GuardFolderWrites(const Path&, int) { return std::make_unique<NoGuard>(); }
 
 }  // namespace prt::os

@@ -181,6 +181,17 @@ int Run::Import(const Text& gplPath, const Text& listPath) {
                                       u" で起動中です。終了してからもう一度実行してください");
         locks.push_back(std::move(lock));
     }
+    // Another user's copy may save into a shared folder meanwhile: from the
+    // read to the write the folders are the import's alone, as each of the
+    // program's saves has them.
+    std::vector<std::unique_ptr<os::FolderWriteGuard>> guards;
+    for (const os::Path& folder : target.folders) {
+        auto guard = os::GuardFolderWrites(folder);
+        if (!guard)
+            return Fail(listPath, u"他のﾕｰｻﾞｰが " + Shown(folder) +
+                                      u" に書き込み中です。ﾌｧｲﾙは変更していません");
+        guards.push_back(std::move(guard));
+    }
 
     // Read only: a list that can be read but not written is a failed write,
     // said as such, and a list that is not there is not made before the

@@ -249,6 +249,24 @@ TEST_F(PaletteTest, ImportRefusesWhileTheProgramRunsFromThatFolder) {
     EXPECT_EQ(tool.Run({u"import", Path("p.gpl"), Path("PRTintwise.cpr")}), 0) << tool.Err();
 }
 
+#ifndef _WIN32
+// In a folder others may write, another user's copy may be saving there; the
+// import waits its turn and, when the folder stays taken, changes nothing.
+TEST_F(PaletteTest, ImportTakesTurnsWithSavesIntoASharedFolder) {
+    const std::string list = ListFile({{u"keep", 1, 2, 3}});
+    folder.Write("PRTintwise.cpr", list);
+    folder.Write("p.gpl", "GIMP Palette\n1 2 3 x\n");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    auto saving = os::GuardFolderWrites(folder.Os(), 0);
+    ASSERT_NE(saving, nullptr);
+    EXPECT_EQ(tool.Run({u"import", Path("p.gpl"), Path("PRTintwise.cpr")}), 1);
+    EXPECT_NE(tool.Err().find("書き込み中"), std::string::npos) << tool.Err();
+    EXPECT_EQ(folder.Read("PRTintwise.cpr"), list);
+    saving.reset();
+    EXPECT_EQ(tool.Run({u"import", Path("p.gpl"), Path("PRTintwise.cpr")}), 0) << tool.Err();
+}
+#endif
+
 TEST_F(PaletteTest, ImportRefusesADamagedList) {
     // The second record's name runs past the end of the file.
     const std::string damaged = std::string("\3\0abc\1\0\2\0\3\0\x09\0xy", 15);

@@ -15,6 +15,10 @@
 //      properties they read and set and the notifications they receive.
 //   3. WindowServices: the thirteen operations plus SetTopMost, and Toolkit,
 //      which starts the program.
+// Two promises are kept once for every backend, in platform/: which focus
+// notifications run and in what order (focus_runtime.h), and the windows'
+// life, Start, ShowModal, CloseForm, the session's end and EndProgram
+// (life_cycle.h, whose primitives are all a backend writes for it).
 //
 // The vocabulary of notifications is small and fixed:
 //   Control: Change, GotFocus, LostFocus, Click
@@ -407,7 +411,10 @@ public:
     void raiseMenu(std::string_view entry);
 
 protected:
+    // Activate is the focus runtime's to raise; Load, Unload and SessionEnd
+    // the life cycle's (platform/life_cycle.h).
     friend class FocusRuntime;
+    friend class LifeCycle;
     void raiseLoad() { if (onLoad) onLoad(); }
     void raiseActivate() { if (onActivate) onActivate(); }
     void raiseSessionEnd() { if (onSessionEnd) onSessionEnd(); }
@@ -498,7 +505,8 @@ class Toolkit : public WindowServices {
 public:
     // Builds the start-up form, attaches it, runs its Load and then shows and
     // activates it unless Load has shown it already (N10). Returns false when
-    // Load ended the program (EndProgram). Does not run an event loop.
+    // Load ended the program (EndProgram, or CloseForm of the start-up form).
+    // Does not run an event loop. The sequence is platform/life_cycle.h's.
     virtual bool Start(FormClass& startup) = 0;
     // Runs the event loop until the start-up form has unloaded; the program's
     // exit code.

@@ -57,10 +57,9 @@ public:
     // The control Tab reaches next from `from` (nullptr: the first one), N9.
     QtControl* nextTabStop(const QtControl* from, bool forward) const;
 
+    // For a test that builds a window outside the life cycle.
     void notifyLoad() { raiseLoad(); }
     void notifyActivate() { raiseActivate(); }
-    bool notifyUnload() { return raiseUnload(); }
-    void notifySessionEnd() { raiseSessionEnd(); }
     void notifyMenu(std::string_view entry) { raiseMenu(entry); }
 
     // The window manager has framed the window, or may have: once the frame's
@@ -75,12 +74,11 @@ public:
     // A dialog frame with a close box alone and no taskbar entry.
     bool closeOnlyFrame() const { return !layout().taskbar && layout().border == forms::Border::FixedDialog; }
 
-    // Modal bookkeeping, kept by the toolkit.
-    bool closed = false;
-    bool closing = false;  // its Unload is running
+    // Taken down or gone, as the shared life cycle says (QtToolkit::closing).
+    bool closed() const;
+    // What Qt reported, and the modal loop that runs the window.
     bool activeNow = false;  // as Qt last said, to pass over its repeats
     QEventLoop* loop = nullptr;
-    forms::FormClass* formClass = nullptr;
 
 private:
     void buildMenus();

@@ -17,7 +17,7 @@ namespace prt::qtk {
 
 forms::Answer QtToolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
     // N15: once the session is ending nobody is there to answer.
-    if (Ended() || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    if (life_.SessionEnding()) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     QtForm* top = topForm();
     QWidget* owner = top && top->visible() ? top->window() : nullptr;
     const forms::Answer answer =
@@ -58,8 +58,8 @@ bool QtToolkit::PreviousInstanceRunning() {
         forwardRequests_ = std::make_unique<QSocketNotifier>(lock->RequestHandle(), QSocketNotifier::Read);
         QObject::connect(forwardRequests_.get(), &QSocketNotifier::activated, &anchor_, [this] {
             os::InstanceLock* held = files_.Lock();
-            if (auto request = held ? held->TakeForwardRequest() : std::nullopt; request && main_ && !main_->closed)
-                BringForward(main_->window(), expectedActiveWindow(), *request);
+            if (auto request = held ? held->TakeForwardRequest() : std::nullopt; request && startUp() && !startUp()->closed())
+                BringForward(startUp()->window(), expectedActiveWindow(), *request);
         });
     }
     return refused;
@@ -69,13 +69,10 @@ forms::Text QtToolkit::ProgramFolder() { return files_.Folder(); }
 
 bool QtToolkit::FileExists(const forms::Text& path) { return forms::ProgramFiles::FileExists(path); }
 
-void QtToolkit::EndProgram() {
+void QtToolkit::ForwardToRunningCopy() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
     if (files_.Refused()) os::AskRunningCopyForward(ProgramFolder(), ForwardRequest(options_.launch));
-    runtime_.ProgramEnded();
-    releaseLock();
-    throw forms::EndProgramSignal{};
 }
 
 }  // namespace prt::qtk

@@ -1,5 +1,5 @@
-// Start-up, the event loop, Qt's focus and activation events reported to
-// the focus runtime, modal windows and closing. The opening checklist is in
+// The event loop, Qt's focus and activation events reported to the focus
+// runtime, and the life cycle's primitives. The opening checklist is in
 // qt_toolkit_impl.h.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,79 +60,12 @@ QtToolkit::~QtToolkit() {
     hooks_ = nullptr;
     // No Detach here: the window's class may be gone already (tests keep it
     // on the stack), and nothing runs on the window after this point.
-    main_.reset();
+    life_.Dismantle();
     if (options_.keepClipboardAtExit) KeepClipboardAfterExit();
 }
 
-bool QtToolkit::Start(forms::FormClass& startup) {
-    if (main_ || Ended()) return false;
-    main_ = std::make_unique<QtForm>(startup.Spec(), *this, nullptr);
-    main_->formClass = &startup;
-    startup.Attach(*main_);
-    loading_ = true;
-    try {
-        main_->notifyLoad();
-    } catch (const forms::EndProgramSignal&) {
-        runtime_.ProgramEnded();
-    }
-    loading_ = false;
-    if (Ended()) {
-        startup.Detach();
-        main_->formClass = nullptr;
-        main_->window()->hide();
-        releaseLock();
-        return false;
-    }
-    if (sessionHeld_) {
-        // N15: the session ended while Load ran; what it loaded is written
-        // back, and the window never shows.
-        EndSession();
-        return true;
-    }
-    // N10: shown and activated now, unless Load showed it already.
-    if (!main_->visible()) showAndActivate(*main_);
-    return !Ended();
-}
-
-void QtToolkit::EndSession() {
-    if (Ended()) return;
-    if (!main_ || loading_) {
-        sessionHeld_ = true;
-        if (box_) box_->done(QMessageBox::No);
-        return;
-    }
-    main_->notifySessionEnd();
-    endForSession();
-}
-
-// Nothing of the program may run after the session's save: the windows go
-// without Unload, LostFocus or Activate, each loop of ours returns to its
-// caller (a box as if Esc were pressed), and Run's loop ends. The rules are
-// detached only once the handlers that wait in those loops have returned.
-void QtToolkit::endForSession() {
-    if (Ended()) return;
-    runtime_.ProgramEnded();
-    files_.ReleaseLock();
-    if (box_) box_->done(QMessageBox::No);
-    for (forms::Form* modal : runtime_.Modals()) {
-        auto* form = static_cast<QtForm*>(modal);
-        form->closed = true;
-        form->window()->hide();
-        if (form->loop) form->loop->quit();
-    }
-    main_->closed = true;
-    main_->window()->hide();
-    if (runLoop_) runLoop_->quit();
-    QTimer::singleShot(0, &anchor_, [this] {
-        if (main_ && main_->formClass) {
-            main_->formClass->Detach();
-            main_->formClass = nullptr;
-        }
-    });
-}
-
 int QtToolkit::Run() {
-    if (!main_ || Ended()) return 0;
+    if (!startUp() || Ended()) return 0;
     QEventLoop loop;
     runLoop_ = &loop;
     loop.exec();
@@ -142,7 +75,7 @@ int QtToolkit::Run() {
 
 QtForm* QtToolkit::topForm() const {
     if (forms::Form* modal = runtime_.TopModal()) return static_cast<QtForm*>(modal);
-    return Ended() ? nullptr : main_.get();
+    return Ended() ? nullptr : startUp();
 }
 
 QWidget* QtToolkit::expectedActiveWindow() const {
@@ -153,7 +86,7 @@ QWidget* QtToolkit::expectedActiveWindow() const {
 
 QtForm* QtToolkit::formOfWindow(const QWidget* window) const {
     if (!window) return nullptr;
-    if (main_ && main_->window() == window) return main_.get();
+    if (QtForm* main = startUp(); main && main->window() == window) return main;
     for (forms::Form* modal : runtime_.Modals())
         if (auto* form = static_cast<QtForm*>(modal); form->window() == window) return form;
     return nullptr;
@@ -167,7 +100,7 @@ QtControl* QtToolkit::controlFor(const QWidget* widget) const {
 
 forms::Control* QtToolkit::FocusedControl(forms::Form& target) {
     auto* form = dynamic_cast<QtForm*>(&target);
-    if (!form || form->closed || QApplication::activeWindow() != form->window()) return nullptr;
+    if (!form || form->closed() || QApplication::activeWindow() != form->window()) return nullptr;
     // Where the focus now is, not the control still holding GotFocus: a
     // LostFocus handler sees the control the focus went to (N5).
     auto* current = static_cast<QtControl*>(runtime_.Current());
@@ -202,7 +135,7 @@ void QtToolkit::activationChanged(QtForm& form) {
     const bool active = window->isActiveWindow();
     if (active == form.activeNow) return;
     form.activeNow = active;
-    if (!active || form.closed) return;
+    if (!active || form.closed()) return;
     const bool first = !runtime_.EverActive(form);
     if (!runtime_.Activated(form)) return;
     if (first && !window->focusWidget()) {
@@ -216,7 +149,7 @@ void QtToolkit::activationChanged(QtForm& form) {
 void QtToolkit::windowStateChanged(QtForm& form, Qt::WindowStates old) {
     QWidget* window = form.window();
     const auto& modals = runtime_.Modals();
-    const bool modal = !form.closed && std::find(modals.begin(), modals.end(), &form) != modals.end();
+    const bool modal = !form.closed() && std::find(modals.begin(), modals.end(), &form) != modals.end();
     // A modal window has no minimise button; one that the window manager
     // minimised on its own (Openbox offers the button on every normal
     // window) comes back at once. Minimised with its owner, it waits for
@@ -238,7 +171,7 @@ QWidget* QtToolkit::windowInFrontOf(const QtForm& form) const {
     const auto& modals = runtime_.Modals();
     for (auto it = modals.rbegin(); it != modals.rend() && *it != &form; ++it) {
         auto* modal = static_cast<QtForm*>(*it);
-        if (!modal->closed && modal->visible()) return modal->window();
+        if (!modal->closed() && modal->visible()) return modal->window();
     }
     return nullptr;
 }
@@ -247,7 +180,7 @@ void QtToolkit::announceModal(QtForm& form) {
     if (!hooks_) return;
     QPointer<QWidget> alive(form.window());
     QTimer::singleShot(0, &anchor_, [this, alive, &form] {
-        if (alive && hooks_ && !form.closed) hooks_->modalFormActive(form);
+        if (alive && hooks_ && !form.closed()) hooks_->modalFormActive(form);
     });
 }
 
@@ -308,79 +241,56 @@ bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
     return QApplication::activeWindow() == window;
 }
 
-void QtToolkit::ShowModal(forms::FormClass& formClass) {
-    if (Ended()) return;
-    QtForm* owner = topForm();
-    auto form = std::make_unique<QtForm>(formClass.Spec(), *this, owner);
-    form->formClass = &formClass;
-    form->window()->setWindowModality(Qt::ApplicationModal);
-    runtime_.PushModal(*form);
-    formClass.Attach(*form);
-    form->notifyLoad();
-    if (!form->closed && !Ended()) {
-        form->centreOnOwner();
-        if (!form->visible()) showAndActivate(*form);
-        // Framed now: centred again on the real frames.
-        form->centreOnOwner();
-        QEventLoop loop;
-        form->loop = &loop;
-        if (runtime_.EverActive(*form)) announceModal(*form);
-        if (!form->closed) loop.exec();
-        form->loop = nullptr;
-    }
-    if (!form->closed) finishClose(*form);
-    runtime_.PopModal(*form);
-    // N11: the owner active again, its control's GotFocus run, before
-    // ShowModal returns.
-    if (owner && !Ended() && owner->visible() && !box_) activateAndWait(owner->window(), 1500);
-    formClass.Detach();
-    form->formClass = nullptr;
-    destroyForm(form);
+// --- The life cycle's primitives (platform/life_cycle.h) --------------------
+
+std::unique_ptr<forms::Form> QtToolkit::BuildWindow(const forms::FormSpec& spec, Role role, forms::Form* owner) {
+    auto form = std::make_unique<QtForm>(spec, *this, static_cast<QtForm*>(owner));
+    // Plain windows with application modality and a loop of our own: a
+    // QDialog adds Enter/Esc handling and fake focus events.
+    if (role == Role::Modal) form->window()->setWindowModality(Qt::ApplicationModal);
+    return form;
 }
 
-void QtToolkit::destroyForm(std::unique_ptr<QtForm>& form) {
-    runtime_.FormGone(*form);
-    form.reset();
+void QtToolkit::OpenModal(forms::Form& form, forms::Form*) { static_cast<QtForm&>(form).centreOnOwner(); }
+
+void QtToolkit::RunModalLoop(forms::Form& target) {
+    auto& form = static_cast<QtForm&>(target);
+    // Framed now: centred again on the real frames.
+    form.centreOnOwner();
+    QEventLoop loop;
+    form.loop = &loop;
+    if (runtime_.EverActive(form)) announceModal(form);
+    if (!form.closed()) loop.exec();
+    form.loop = nullptr;
 }
 
-void QtToolkit::CloseForm(forms::Form& target) {
-    auto* form = dynamic_cast<QtForm*>(&target);
-    if (!form || form->closed || form->closing) return;
-    form->closing = true;
-    const bool proceed = form->notifyUnload();
-    form->closing = false;
-    if (proceed && !form->closed) finishClose(*form);
-}
-
-bool QtToolkit::closeBoxPressed(QtForm& form) {
-    if (form.closed) return true;
-    if (form.closing) return false;
-    form.closing = true;
-    const bool proceed = form.notifyUnload();
-    form.closing = false;
-    if (!proceed) return false;
-    if (!form.closed) finishClose(form);
-    return true;
-}
-
-void QtToolkit::finishClose(QtForm& form) {
-    form.closed = true;
-    if (&form == main_.get()) {
-        // N13: the start-up window has unloaded; the program ends, and its
-        // control gets no LostFocus.
-        runtime_.ProgramEnded();
-        form.window()->hide();
-        if (main_->formClass) main_->formClass->Detach();
-        main_->formClass = nullptr;
-        releaseLock();
-        if (runLoop_) runLoop_->quit();
-        return;
-    }
-    // Its control loses the focus while the window is still there, before
-    // the owner's activation.
-    runtime_.FormClosing(form);
+void QtToolkit::HideWindow(forms::Form& target) {
+    auto& form = static_cast<QtForm&>(target);
     form.window()->hide();
     if (form.loop) form.loop->quit();
 }
+
+void QtToolkit::ReactivateOwner(forms::Form& owner) {
+    // Qt activates nothing when a modal window goes; a box in front keeps
+    // the activation.
+    if (!box_) activateAndWait(static_cast<QtForm&>(owner).window(), 1500);
+}
+
+void QtToolkit::CloseMessageBoxes() {
+    if (box_) box_->done(QMessageBox::No);
+}
+
+void QtToolkit::ProgramEnded() {
+    releaseLock();
+    if (runLoop_) runLoop_->quit();
+}
+
+void QtToolkit::Later(std::function<void()> task) { QTimer::singleShot(0, &anchor_, std::move(task)); }
+
+void QtToolkit::CloseForm(forms::Form& target) {
+    if (auto* form = dynamic_cast<QtForm*>(&target)) life_.CloseForm(*form);
+}
+
+bool QtForm::closed() const { return toolkit_.closing(*this); }
 
 }  // namespace prt::qtk

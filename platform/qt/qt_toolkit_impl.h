@@ -38,24 +38,31 @@
 //                                 QtToolkit::showAndActivate sets the first focus before
 //                                 showing and waits (bounded) for X11's asynchronous
 //                                 activation, so Activate and GotFocus have run on return.
-//   N11 modality        REPAIRED  QtToolkit::ShowModal: plain windows with application
-//                                 modality and a loop of our own (a QDialog adds Enter/Esc
-//                                 handling and fake focus events); after closing the owner
-//                                 is re-activated explicitly (Qt leaves none) and waited for;
-//                                 the modal stack and the closing control's LostFocus are
-//                                 the shared runtime's, fed by ShowModal and finishClose.
+//   N11 modality        SHARED    the shared life cycle (platform/life_cycle.cpp) over the
+//                                 primitives below, the modal stack and the closing
+//                                 control's LostFocus the shared runtime's.
+//                       REPAIRED  plain windows with application modality and a loop of
+//                                 our own (BuildWindow, RunModalLoop): a QDialog adds
+//                                 Enter/Esc handling and fake focus events; after closing
+//                                 the owner is re-activated explicitly (Qt leaves none) and
+//                                 waited for (ReactivateOwner).
 //   N12 messages        REPAIRED  Japanese button texts, kept through language changes
 //                                 (qt_message_box.cpp); the focus leaving for a box is the
 //                                 shared runtime's, fed by QtToolkit::messageBoxActivated.
-//   N13 closing         REPAIRED  QtToolkit::closeBoxPressed sends the close box through
-//                                 CloseForm; the shared runtime runs nothing after the
-//                                 start-up form's Unload, fed by QtToolkit::finishClose.
+//   N13 closing         SHARED    the shared life cycle; QtToolkit::closeBoxPressed sends
+//                                 the close box through it.
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (qt_accessible.cpp).
-//   N15 session end     REPAIRED  SessionEndSource (signals through a pipe, the session
+//   N15 session end     SHARED    the shared life cycle (held during start-up's Load).
+//                       REPAIRED  SessionEndSource (signals through a pipe, the session
 //                                 manager's request) calls EndSession on the event loop;
-//                                 QtToolkit::endForSession takes the windows down without
-//                                 notifications, quits every loop of ours and answers an
-//                                 open message box as Esc would. Held during start-up Load.
+//                                 an open message box is answered as Esc would
+//                                 (CloseMessageBoxes) and every loop of ours returns.
+//   Life cycle          primitives of platform/life_cycle.h: BuildWindow, OpenModal
+//                                 (centring), RunModalLoop, HideWindow, ReactivateOwner,
+//                                 CloseMessageBoxes, ProgramEnded (the lock, Run's loop),
+//                                 Later (a zero timer), ForwardToRunningCopy (qt_services.cpp)
+//                                 in qt_toolkit.cpp; ShowAndActivate is showAndActivate,
+//                                 ModalOwner topForm; FreeWindow the shared default.
 //   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles (the folder
 //                                 of the files, the instance lock, FileExists).
 //   Geometry            REPAIRED  the outer frame in twips, read back as set; re-applied
@@ -85,6 +92,7 @@
 
 #include "platform/focus_runtime.h"
 #include "platform/forms.h"
+#include "platform/life_cycle.h"
 #include "os/os.h"
 #include "platform/program_files.h"
 #include "platform/qt/qt_form.h"
@@ -105,19 +113,19 @@ public:
     virtual void messageBoxActive(QMessageBox& box, forms::MessageKind kind) = 0;
 };
 
-class QtToolkit final : public forms::Toolkit {
+class QtToolkit final : public forms::Toolkit, private forms::WindowSystem {
 public:
     explicit QtToolkit(const QtToolkitOptions& options);
     ~QtToolkit() override;
 
-    bool Start(forms::FormClass& startup) override;
+    bool Start(forms::FormClass& startup) override { return life_.Start(startup); }
     int Run() override;
-    bool Ended() const override { return runtime_.Ended(); }
-    forms::Form* MainForm() override { return Ended() ? nullptr : main_.get(); }
+    bool Ended() const override { return life_.Ended(); }
+    forms::Form* MainForm() override { return life_.MainForm(); }
 
     forms::Control* FocusedControl(forms::Form& form) override;
     forms::Answer ShowMessage(const forms::Text& text, forms::MessageKind kind) override;
-    void ShowModal(forms::FormClass& form) override;
+    void ShowModal(forms::FormClass& form) override { life_.ShowModal(form); }
     void CloseForm(forms::Form& form) override;
     int SetTopMost(forms::Form& form, std::int16_t flag) override;
     void ClipboardSetText(const forms::Text& text) override;
@@ -127,12 +135,14 @@ public:
     bool PreviousInstanceRunning() override;
     forms::Text ProgramFolder() override;
     bool FileExists(const forms::Text& path) override;
-    [[noreturn]] void EndProgram() override;
+    [[noreturn]] void EndProgram() override { life_.EndProgram(); }
     forms::ScreenPick PickScreenColour(forms::PickStart start) override;  // qt_eyedropper.cpp
 
     // The desktop session is ending (N15): from the session manager, a
     // termination signal, or the test driver.
-    void EndSession();
+    void EndSession() { life_.EndSession(); }
+    // The window is being taken down, or is gone (the life cycle's).
+    bool closing(const QtForm& form) const { return life_.Closing(form); }
 
     // For the forms and the driver.
     void setHooks(QtTestHooks* hooks) { hooks_ = hooks; }
@@ -144,7 +154,7 @@ public:
     // The window was minimised or restored, by the user or the window manager.
     void windowStateChanged(QtForm& form, Qt::WindowStates old);
     // The close box was pressed; true when the window may close.
-    bool closeBoxPressed(QtForm& form);
+    bool closeBoxPressed(QtForm& form) { return life_.CloseBox(form); }
     QtForm* formOfWindow(const QWidget* window) const;
     QtControl* controlFor(const QWidget* widget) const;
     // The window a user would now be typing into: the message box if one is
@@ -152,7 +162,7 @@ public:
     QWidget* expectedActiveWindow() const;
     QtForm* topForm() const;
     // Closes a window whose Unload refused, for a test that must go on.
-    void forceClose(QtForm& form) { if (!form.closed) finishClose(form); }
+    void forceClose(QtForm& form) { life_.CloseWithoutUnload(form); }
     // Shows a window and activates it; returns once the window system has
     // made it active (bounded), so that Activate and GotFocus have run.
     void showAndActivate(QtForm& form);
@@ -164,9 +174,20 @@ private:
     void announceModal(QtForm& form);
     // The modal window or message box that blocks `form`, if one is up.
     QWidget* windowInFrontOf(const QtForm& form) const;
-    void finishClose(QtForm& form);
-    void destroyForm(std::unique_ptr<QtForm>& form);
-    void endForSession();
+    QtForm* startUp() const { return static_cast<QtForm*>(life_.StartUpForm()); }
+
+    // The life cycle's primitives (platform/life_cycle.h).
+    std::unique_ptr<forms::Form> BuildWindow(const forms::FormSpec& spec, Role role, forms::Form* owner) override;
+    void ShowAndActivate(forms::Form& form) override { showAndActivate(static_cast<QtForm&>(form)); }
+    forms::Form* ModalOwner() override { return topForm(); }
+    void OpenModal(forms::Form& form, forms::Form* owner) override;
+    void RunModalLoop(forms::Form& form) override;
+    void HideWindow(forms::Form& form) override;
+    void ReactivateOwner(forms::Form& owner) override;
+    void CloseMessageBoxes() override;
+    void ProgramEnded() override;
+    void Later(std::function<void()> task) override;
+    void ForwardToRunningCopy() override;
 
     QtToolkitOptions options_;
     QObject anchor_;  // receiver of our connections, gone with the toolkit
@@ -174,7 +195,9 @@ private:
     // last, and the modal stack (forms owned by their ShowModal frames);
     // declared before the windows, which report to it as they go.
     forms::FocusRuntime runtime_;
-    std::unique_ptr<QtForm> main_;
+    // The windows and their life; after the runtime, which they report to
+    // as they go.
+    forms::LifeCycle life_{runtime_, *this};
     QPointer<QMessageBox> box_;
     QtTestHooks* hooks_ = nullptr;
     forms::ProgramFiles files_;
@@ -186,8 +209,6 @@ private:
         forwardRequests_.reset();
         files_.ReleaseLock();
     }
-    bool loading_ = false;      // inside the start-up form's Load
-    bool sessionHeld_ = false;  // a session end waits for Load to return
     bool iconGiven_ = false;
     QEventLoop* runLoop_ = nullptr;
     std::unique_ptr<SessionEndSource> sessionEnd_;

@@ -13,7 +13,7 @@ namespace prt::qtk {
 int QtToolkit::SetTopMost(forms::Form& target, std::int16_t flag) {
     if (flag != 0 && flag != 1) return 0;
     auto* form = dynamic_cast<QtForm*>(&target);
-    if (!form || form->closed) return 0;
+    if (!form || form->closed()) return 0;
     QWidget* window = form->window();
     const bool wanted = flag == 1;
     const bool has = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);

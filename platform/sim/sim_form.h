@@ -50,14 +50,9 @@ public:
     SimControl* firstTabStop() { return nextTabStop(nullptr, true); }
     SimControl* cancelButton();
 
-    void notifyLoad() { raiseLoad(); }
-    bool notifyUnload() { return raiseUnload(); }
-    void notifySessionEnd() { raiseSessionEnd(); }
-
-    // State that the toolkit keeps per window.
+    // State that the simulated window system keeps per window; whether it
+    // is closing is the life cycle's (SimToolkit::Closing).
     bool visible_ = false;
-    bool closing_ = false;  // its Unload is running
-    bool closed_ = false;   // unloaded; destroyed when the toolkit is done with it
     bool topMost_ = false;
     SimControl* focus_ = nullptr;  // kept while the window is inactive
 

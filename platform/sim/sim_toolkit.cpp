@@ -1,6 +1,7 @@
-// The simulated toolkit's services and the program's life: start, end,
-// message boxes, the clipboard, the instance lock and the error sink. The
-// window side (focus, activation, modality, closing) is in sim_windows.cpp.
+// The simulated toolkit's services: start-up and the end as the driver sees
+// them, message boxes, the clipboard, the instance lock and the error sink.
+// The window side (focus, activation, the life cycle's primitives) is in
+// sim_windows.cpp.
 #include "platform/sim/sim_toolkit.h"
 
 #include <algorithm>
@@ -47,7 +48,24 @@ void SimToolkit::Fail(const std::string& message) {
 SimToolkit::ActionScope::ActionScope(SimToolkit& toolkit) : toolkit_(toolkit) { ++toolkit_.actionDepth_; }
 
 SimToolkit::ActionScope::~ActionScope() {
-    if (--toolkit_.actionDepth_ == 0) toolkit_.retired_.clear();
+    if (toolkit_.actionDepth_ > 1) {
+        --toolkit_.actionDepth_;
+        return;
+    }
+    // The tasks run while the action still counts, so that what they close
+    // is freed with the rest.
+    while (!toolkit_.later_.empty()) {
+        auto tasks = std::move(toolkit_.later_);
+        toolkit_.later_.clear();
+        for (auto& task : tasks) task();
+    }
+    --toolkit_.actionDepth_;
+    toolkit_.retired_.clear();
+}
+
+void SimToolkit::Later(std::function<void()> task) {
+    if (actionDepth_ > 0) later_.push_back(std::move(task));
+    else task();
 }
 
 bool SimToolkit::PreviousInstanceRunning() {
@@ -56,85 +74,31 @@ bool SimToolkit::PreviousInstanceRunning() {
     return files_.PreviousInstanceRunning();
 }
 
-void SimToolkit::EndProgram() {
-    FinishProgram();
-    throw EndProgramSignal{};
-}
-
-void SimToolkit::FinishProgram() {
-    if (ended_) return;
-    ended_ = true;
-    runtime_.ProgramEnded();
+void SimToolkit::ProgramEnded() {
     active_ = nullptr;
-    if (main_) {
-        main_->closed_ = true;
-        main_->visible_ = false;
-        Retire(std::move(main_));
-    }
-    if (mainClass_) mainClass_->Detach();
     files_.ReleaseLock();
 }
 
 void SimToolkit::EndSession() {
-    if (loading_ && !ended_) {
-        sessionHeld_ = true;
-        return;
-    }
-    if (!started_ || ended_ || !main_) {
+    if (!StartUp() || Ended()) {
         Fail("EndSession while the program does not run");
         return;
     }
     ActionScope scope(*this);
-    main_->notifySessionEnd();
-    if (ended_) return;
-    // N15: every window goes without a notification; the open ShowModal
-    // calls return when their scripts do.
-    for (Form* open : runtime_.Modals()) {
-        auto* form = static_cast<SimForm*>(open);
-        form->closed_ = true;
-        form->visible_ = false;
-    }
-    sessionEnded_ = true;
-    FinishProgram();
+    life_.EndSession();
 }
 
 bool SimToolkit::Start(FormClass& startup) {
-    if (started_) {
-        Fail("Start called a second time");
-        return false;
-    }
-    started_ = true;
     ActionScope scope(*this);
-    mainClass_ = &startup;
-    main_ = std::make_unique<SimForm>(*this, startup.Spec());
-    SimForm& form = *main_;
-    startup.Attach(form);
-    loading_ = true;
-    try {
-        form.notifyLoad();
-    } catch (const EndProgramSignal&) {
-        loading_ = false;
-        FinishProgram();
-        return false;
-    }
-    loading_ = false;
-    if (ended_) return false;
-    if (sessionHeld_) {
-        // What Load read is written back; the window never shows.
-        EndSession();
-        return true;
-    }
-    // N10: shown and activated now, unless Load showed it already.
-    if (!form.visible_) ShowAndActivate(form);
-    return !ended_;
+    return life_.Start(startup);
 }
 
 int SimToolkit::Run() {
-    if (!started_) {
+    if (!StartUp()) {
         Fail("Run called before Start");
         return 1;
     }
-    if (!ended_) {
+    if (!Ended()) {
         // No user will ever act here: a real toolkit would wait forever.
         Fail("Run called while the program still runs; the simulation has no event loop");
         return 1;
@@ -142,20 +106,17 @@ int SimToolkit::Run() {
     return 0;
 }
 
-Form* SimToolkit::MainForm() { return ended_ ? nullptr : main_.get(); }
-
 SimForm* SimToolkit::Own(Form& form, const char* operation) {
     auto* sim = dynamic_cast<SimForm*>(&form);
-    const auto& modals = runtime_.Modals();
-    if (sim != nullptr && (sim == main_.get() || std::find(modals.begin(), modals.end(), &form) != modals.end()))
-        return sim;
+    // After the end the start-up form is no window of the program any more.
+    if (sim != nullptr && life_.Open(form) && (sim != StartUp() || !Ended())) return sim;
     Fail(std::string(operation) + ": " + std::string(form.name()) + " is not an open window of this toolkit");
     return nullptr;
 }
 
 Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
-    // N15: after a session end, or while one waits for Load, nothing is shown.
-    if (ended_ || sessionHeld_) return kind == MessageKind::Question ? Answer::No : Answer::Ok;
+    // N15: after a session end nothing is shown.
+    if (life_.SessionEnding()) return kind == MessageKind::Question ? Answer::No : Answer::Ok;
     if (kind != MessageKind::Critical && kind != MessageKind::Question && kind != MessageKind::Information)
         Fail("ShowMessage with an unknown kind " + std::to_string(static_cast<int>(kind)));
     // N12: modal like a dialog; the owner's control loses the focus while the
@@ -171,7 +132,7 @@ Answer SimToolkit::ShowMessage(const Text& text, MessageKind kind) {
         answer = reply.answer;
         if (reply.endSession) EndSession();
     }
-    if (owner && !owner->closed_ && !ended_ && active_ == nullptr && messageDepth_ == 0) Activate(*owner);
+    if (owner && !Closing(*owner) && !Ended() && active_ == nullptr && messageDepth_ == 0) Activate(*owner);
     return answer;
 }
 

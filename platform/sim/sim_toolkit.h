@@ -25,17 +25,23 @@
 //                                 Esc in SimDriver::PressKey.
 //   N10 activation      SHARED    met by the shared runtime (platform/focus_runtime.cpp),
 //                                 fed by SimToolkit::Activate, which picks the first tab stop.
-//   N11 modality        SHARED    met by the shared runtime (platform/focus_runtime.cpp),
-//                                 fed by SimToolkit::ShowModal, FinishModal, Retire.
+//   N11 modality        SHARED    the shared life cycle (platform/life_cycle.cpp) over the
+//                                 primitives below; the modal stack and the closing
+//                                 control's LostFocus the shared runtime's.
 //   N12 messages        SHARED    met by the shared runtime (platform/focus_runtime.cpp),
 //                                 fed by SimToolkit::ShowMessage (forms::ScriptedAnswers).
-//   N13 closing         SHARED    met by the shared runtime (platform/focus_runtime.cpp),
-//                                 fed by SimToolkit::CloseForm, FinishProgram.
+//   N13 closing         SHARED    the shared life cycle; the driver's close box is CloseForm.
 //   N14 screen readers  SHARED    forms::AccessibleName, reported as the tables say.
-//   N15 session end     TOOLKIT   SimToolkit::EndSession, held during the start-up Load
-//                                 (Start); that nothing runs afterwards is met by the
-//                                 shared runtime (platform/focus_runtime.cpp), fed by
-//                                 SimToolkit::FinishProgram.
+//   N15 session end     SHARED    the shared life cycle, from SimToolkit::EndSession (the
+//                                 driver's), held during the start-up Load.
+//   Life cycle          primitives of platform/life_cycle.h, all in sim_windows.cpp:
+//                                 BuildWindow, ShowAndActivate (the simulated window system's
+//                                 Activate, Deactivate), ModalOwner (the active window, else
+//                                 the start-up one), OpenModal (centring), RunModalLoop (the
+//                                 driver's script), LeaveFocus (the activation given up),
+//                                 HideWindow, ReactivateOwner, FreeWindow (kept until the
+//                                 action ends), ProgramEnded (the lock), Later (at the end
+//                                 of the action), Misuse (the error sink).
 //   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles.
 // Misuse (an unscripted message box, an action on a blocked window, a value
 // outside a control's kind) is reported through the error sink and the
@@ -52,6 +58,7 @@
 #include "platform/driver.h"
 #include "platform/focus_runtime.h"
 #include "platform/forms.h"
+#include "platform/life_cycle.h"
 #include "platform/program_files.h"
 #include "platform/scripted_answers.h"
 #include "platform/sim/sim_form.h"
@@ -63,7 +70,7 @@ inline constexpr ScreenTwips kScreen{15360, 11520};
 
 enum class FocusCause : std::uint8_t { Tab, Click, Program };
 
-class SimToolkit final : public Toolkit {
+class SimToolkit final : public Toolkit, private WindowSystem {
 public:
     using ErrorSink = std::function<void(const std::string&)>;
 
@@ -76,7 +83,7 @@ public:
     // WindowServices
     Control* FocusedControl(Form& form) override;
     Answer ShowMessage(const Text& text, MessageKind kind) override;
-    void ShowModal(FormClass& form) override;
+    void ShowModal(FormClass& form) override { life_.ShowModal(form); }
     void CloseForm(Form& form) override;
     int SetTopMost(Form& form, std::int16_t flag) override;
     void ClipboardSetText(const Text& text) override { clipboard_ = text; }
@@ -86,14 +93,14 @@ public:
     bool PreviousInstanceRunning() override;
     Text ProgramFolder() override { return files_.Folder(); }
     bool FileExists(const Text& path) override { return ProgramFiles::FileExists(path); }
-    [[noreturn]] void EndProgram() override;
+    [[noreturn]] void EndProgram() override { life_.EndProgram(); }
     ScreenPick PickScreenColour(PickStart start) override;  // sim_eyedropper.cpp
 
     // Toolkit
     bool Start(FormClass& startup) override;
     int Run() override;
-    bool Ended() const override { return ended_; }
-    Form* MainForm() override;
+    bool Ended() const override { return life_.Ended(); }
+    Form* MainForm() override { return life_.MainForm(); }
 
     // The driver's side.
     // The session ends now (N15); during the start-up form's Load (from a
@@ -132,38 +139,41 @@ public:
 
     void Fail(const std::string& message);
 
+    // The life cycle's view of a window: being taken down, or gone.
+    bool Closing(const Form& form) const { return life_.Closing(form); }
+
 private:
-    void ShowAndActivate(SimForm& form);
+    // The life cycle's primitives (platform/life_cycle.h).
+    std::unique_ptr<Form> BuildWindow(const FormSpec& spec, Role role, Form* owner) override;
+    void ShowAndActivate(Form& form) override;
+    Form* ModalOwner() override;
+    void OpenModal(Form& form, Form* owner) override;  // centred on the owner
+    void RunModalLoop(Form& form) override;           // the driver's script
+    void LeaveFocus(Form& form) override;             // gives up the activation
+    void HideWindow(Form& form) override;
+    void ReactivateOwner(Form& owner) override;
+    void FreeWindow(std::unique_ptr<Form> form) override;  // kept until the action ends
+    void ProgramEnded() override;
+    void Later(std::function<void()> task) override;
+    void Misuse(const std::string& what) override { Fail(what); }
+
     // The simulated window system: `form` becomes the active window, and
     // its focus comes back (or goes to the first tab stop the first time).
     void Activate(SimForm& form);
     // `form` stops being the active window: its focus leaves the control.
     void Deactivate(SimForm& form);
-    void CentreOnOwner(SimForm& form, const SimForm* owner);
-    void RunModalScript(SimForm& form);
-    // A closing window is hidden and gives up the activation; its control
-    // loses the focus while the window is still there.
-    void TakeDown(SimForm& form);
-    void FinishModal(SimForm& form, SimForm* owner);
-    void FinishProgram();
-    // A window closed for good: the runtime forgets it before it is freed.
-    void Retire(std::unique_ptr<SimForm> form);
+    SimForm* StartUp() const { return static_cast<SimForm*>(life_.StartUpForm()); }
 
     ProgramFiles files_;
     ErrorSink sink_;
 
-    FormClass* mainClass_ = nullptr;
-    std::unique_ptr<SimForm> main_;
     FocusRuntime runtime_;  // also holds the open modal windows
-    std::vector<std::unique_ptr<SimForm>> retired_;  // closed, not yet freed
+    std::vector<std::unique_ptr<Form>> retired_;  // closed, not yet freed
+    std::vector<std::function<void()>> later_;    // run when the action ends
+    LifeCycle life_{runtime_, *this};
     SimForm* active_ = nullptr;
     int messageDepth_ = 0;
     int actionDepth_ = 0;
-    bool started_ = false;
-    bool ended_ = false;
-    bool sessionEnded_ = false;
-    bool loading_ = false;      // inside the start-up form's Load
-    bool sessionHeld_ = false;  // a session end waits for Load to return
 
     ScriptedAnswers scripts_;
     std::deque<ScreenPick> picks_;

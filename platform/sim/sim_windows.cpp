@@ -1,10 +1,12 @@
 // The window side of the simulated toolkit: the simulated window system
-// (which window is active, each window's own focus), modal display and
-// closing. Which of LostFocus, Activate and GotFocus run, and in what order,
+// (which window is active, each window's own focus) and the primitives that
+// the shared life cycle (platform/life_cycle.cpp) runs Start, ShowModal,
+// CloseForm and the end over. Which of LostFocus, Activate and GotFocus run, and in what order,
 // the shared runtime decides (platform/focus_runtime.cpp); this file reports
 // to it what the window system does, as it happens: a window giving up the
 // activation loses its focus first, then the new one is active, then its
 // focus comes back.
+#include <memory>
 #include <string>
 
 #include "platform/sim/sim_toolkit.h"
@@ -51,14 +53,28 @@ void SimToolkit::Deactivate(SimForm& form) {
     if (form.focus_) runtime_.FocusMoved(nullptr, nullptr);
 }
 
-void SimToolkit::ShowAndActivate(SimForm& form) {
+// --- The life cycle's primitives (platform/life_cycle.h) --------------------
+
+std::unique_ptr<Form> SimToolkit::BuildWindow(const FormSpec& spec, Role, Form*) {
+    return std::make_unique<SimForm>(*this, spec);
+}
+
+void SimToolkit::ShowAndActivate(Form& target) {
+    auto& form = static_cast<SimForm&>(target);
     form.visible_ = true;
     if (Active() == &form) return;
     if (SimForm* previous = Active()) Deactivate(*previous);
     Activate(form);
 }
 
-void SimToolkit::CentreOnOwner(SimForm& form, const SimForm* owner) {
+Form* SimToolkit::ModalOwner() {
+    if (SimForm* active = Active()) return active;
+    SimForm* startUp = StartUp();
+    return startUp && !Closing(*startUp) ? startUp : nullptr;
+}
+
+void SimToolkit::OpenModal(Form& target, Form* owner) {
+    auto& form = static_cast<SimForm&>(target);
     if (!form.layout().centreOnOwner) return;
     double left = (kScreen.width - form.width()) / 2;
     double top = (kScreen.height - form.height()) / 2;
@@ -70,46 +86,10 @@ void SimToolkit::CentreOnOwner(SimForm& form, const SimForm* owner) {
     form.setTop(top);
 }
 
-void SimToolkit::ShowModal(FormClass& formClass) {
-    if (ended_) {
-        // N15: a handler that waited in a dialog may go on after a session
-        // end; after any other end the rules have no business here.
-        if (!sessionEnded_) Fail("ShowModal after the program has ended");
-        return;
-    }
-    SimForm* owner = Active();
-    if (!owner && main_ && !main_->closed_) owner = main_.get();
-    auto created = std::make_unique<SimForm>(*this, formClass.Spec());
-    SimForm& form = *created;
-    runtime_.PushModal(form);
-    formClass.Attach(form);
-
-    // Whatever happens inside (a script's failed assertion, EndProgram), the
-    // window is taken down and the owner is given back its input.
-    struct Finish {
-        SimToolkit& toolkit;
-        SimForm& form;
-        SimForm* owner;
-        FormClass& formClass;
-        std::unique_ptr<SimForm>& created;
-        ~Finish() {
-            toolkit.FinishModal(form, owner);
-            formClass.Detach();
-            toolkit.Retire(std::move(created));
-        }
-    } finish{*this, form, owner, formClass, created};
-
-    form.notifyLoad();
-    if (form.closed_ || ended_) return;
-    CentreOnOwner(form, owner);
-    if (!form.visible_) ShowAndActivate(form);
-    // A window that closed itself as it came up (in Activate) has nothing
-    // left for a script to do.
-    if (form.closed_ || ended_) return;
-    RunModalScript(form);
-}
-
-void SimToolkit::RunModalScript(SimForm& form) {
+// What the user does in a modal window comes from the driver's script; a
+// window the script leaves open is closed as the user would, and one whose
+// Unload refuses is taken down all the same once this returns.
+void SimToolkit::RunModalLoop(Form& form) {
     const std::string name(form.name());
     std::string fault;
     if (auto script = scripts_.NextModalScript(name, fault); !script) {
@@ -117,67 +97,35 @@ void SimToolkit::RunModalScript(SimForm& form) {
     } else {
         ActionScope scope(*this);
         script(form);
-        if (!form.closed_ && !ended_) Fail("the script of modal window " + name + " left it open; closing it");
+        if (!Closing(form) && !Ended()) Fail("the script of modal window " + name + " left it open; closing it");
     }
-    if (form.closed_ || ended_) return;
-    CloseForm(form);
-    if (!form.closed_) {
-        // Its Unload refused; the window goes all the same.
-        TakeDown(form);
-    }
+    if (!Closing(form) && !Ended()) life_.CloseForm(form);
 }
 
-void SimToolkit::TakeDown(SimForm& form) {
-    form.closed_ = true;
-    form.visible_ = false;
+void SimToolkit::LeaveFocus(Form& form) {
     if (active_ == &form) active_ = nullptr;
-    runtime_.FormClosing(form);
 }
 
-void SimToolkit::FinishModal(SimForm& form, SimForm* owner) {
-    TakeDown(form);
-    runtime_.PopModal(form);
-    if (!owner) return;
-    // N11: the owner is active again, with the focus back where it was.
-    if (!ended_ && owner->visible_ && !owner->closed_ && active_ == nullptr && messageDepth_ == 0)
-        Activate(*owner);
+void SimToolkit::HideWindow(Form& form) { static_cast<SimForm&>(form).visible_ = false; }
+
+void SimToolkit::ReactivateOwner(Form& owner) {
+    if (active_ == nullptr && messageDepth_ == 0) Activate(static_cast<SimForm&>(owner));
+}
+
+void SimToolkit::FreeWindow(std::unique_ptr<Form> form) {
+    if (Control* current = runtime_.Current(); current && &static_cast<SimControl*>(current)->form() == form.get())
+        runtime_.ForgetControl(*current);
+    retired_.push_back(std::move(form));
 }
 
 void SimToolkit::CloseForm(Form& target) {
-    SimForm* form = Own(target, "CloseForm");
-    if (!form || form->closed_ || form->closing_) return;
-    bool proceed = false;
-    {
-        struct Closing {
-            bool& flag;
-            ~Closing() { flag = false; }
-        } closing{form->closing_};
-        form->closing_ = true;
-        proceed = form->notifyUnload();
-    }
-    if (!proceed || form->closed_) return;
-    if (form == main_.get()) {
-        // N13: the start-up window has unloaded; the program ends. Nothing
-        // else of the program takes the focus, so no LostFocus runs.
-        FinishProgram();
-        return;
-    }
-    TakeDown(*form);
-    // ShowModal gives the owner back its activation and frees the window
-    // once the handler that closed it has returned.
-}
-
-void SimToolkit::Retire(std::unique_ptr<SimForm> form) {
-    if (Control* current = runtime_.Current(); current && &static_cast<SimControl*>(current)->form() == form.get())
-        runtime_.ForgetControl(*current);
-    runtime_.FormGone(*form);
-    retired_.push_back(std::move(form));
+    if (SimForm* form = Own(target, "CloseForm")) life_.CloseForm(*form);
 }
 
 int SimToolkit::SetTopMost(Form& target, std::int16_t flag) {
     if (flag != 0 && flag != 1) return 0;
     SimForm* form = Own(target, "SetTopMost");
-    if (!form || form->closed_) return 0;
+    if (!form || Closing(*form)) return 0;
     form->topMost_ = flag == 1;
     // As SWP_SHOWWINDOW does: a hidden window is shown, and gets active.
     if (!form->visible_) ShowAndActivate(*form);

@@ -75,8 +75,8 @@ bool AskRunningCopyForward(const std::string& lockName) {
 }
 
 void Win32Toolkit::ComeForward() {
-    if (Ended() || !main_ || !main_->hwnd()) return;
-    HWND main = main_->hwnd();
+    if (Ended() || !startUp() || !startUp()->hwnd()) return;
+    HWND main = startUp()->hwnd();
     // Still starting up: the window shows and takes the activation anyway.
     if (!IsWindowVisible(main)) return;
     const bool minimised = IsIconic(main);

@@ -61,6 +61,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const forms::FormSpec& layout, Win32
 
 Win32Form::~Win32Form() { Destroy(); }
 
+bool Win32Form::closing() const { return toolkit_.life().Closing(*this); }
+
 void Win32Form::Create() {
     const auto& layout = this->layout();
     HWND ownerHwnd = owner_ ? owner_->hwnd() : nullptr;
@@ -277,7 +279,7 @@ void Win32Form::OnActivate(WPARAM wParam) {
         if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
         return;
     }
-    if (HIWORD(wParam) || closing_) return;  // minimised, or on its way out
+    if (HIWORD(wParam) || closing()) return;  // minimised, or on its way out
     if (!IsWindowEnabled(hwnd_)) {
         // Activated behind a modal form (SetWindowPos without NOACTIVATE does
         // that): the modal form takes activation back, and this one neither
@@ -307,7 +309,7 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (auto* c = FindByHwnd(reinterpret_cast<HWND>(lParam))) c->OnCommand(HIWORD(wParam));
             return 0;
         }
-        if (HIWORD(wParam) == 0 && !closing_) {
+        if (HIWORD(wParam) == 0 && !closing()) {
             const int index = LOWORD(wParam) - kFirstMenuId;
             if (index >= 0 && index < static_cast<int>(menuNames_.size())) raiseMenu(menuNames_[index]);
         }

@@ -17,6 +17,7 @@
 
 #include "platform/focus_runtime.h"
 #include "platform/forms.h"
+#include "platform/life_cycle.h"
 #include "os/os.h"
 #include "platform/program_files.h"
 
@@ -26,7 +27,7 @@ class Win32Form;
 class Win32Toolkit;
 
 // Private messages of the backend's own windows.
-inline constexpr UINT kMsgDetach = WM_APP + 1;      // servant: detach a closed start-up form
+inline constexpr UINT kMsgLater = WM_APP + 1;       // servant: run the life cycle's later tasks
 inline constexpr UINT kMsgReactivate = WM_APP + 2;  // servant: give activation back to the top modal form
 
 // The window classes the backend registers.
@@ -149,15 +150,13 @@ public:
     Win32Control* FindByName(std::string_view name) const;
     const std::vector<std::unique_ptr<Win32Control>>& controls() const { return controls_; }
 
-    void RunLoad() { raiseLoad(); }
-    bool RunUnload() { return raiseUnload(); }
-    void RunSessionEnd() { raiseSessionEnd(); }
+    // Notifications stop once the form is closing: the life cycle is taking
+    // it down (its Unload has allowed it), or it is gone.
+    bool closing() const;
 
-    // Notifications stop once the form is closing: its Unload has run.
-    bool closing() const { return closing_; }
-    void setClosing() { closing_ = true; }
-    bool closed() const { return closed_; }
-    void setClosed() { closed_ = true; }
+    // A modal form: the owner's control that had the focus as it opened.
+    HWND ownerFocus() const { return ownerFocus_; }
+    void setOwnerFocus(HWND hwnd) { ownerFocus_ = hwnd; }
 
     // SetTopMost's flag still to apply (-1: none), see SetTopMost.
     int pendingTopMost() const { return pendingTopMost_; }
@@ -192,9 +191,8 @@ private:
     std::vector<std::unique_ptr<Win32Control>> controls_;
     std::vector<std::string_view> menuNames_;  // index = id - kFirstMenuId
     HWND savedFocus_ = nullptr;
+    HWND ownerFocus_ = nullptr;
     int pendingTopMost_ = -1;
-    bool closing_ = false;
-    bool closed_ = false;
     // Geometry as last set in twips, with the pixel value it gave, so that a
     // read gives back what was set while the window stands where it was put.
     struct Kept {
@@ -205,21 +203,21 @@ private:
     Kept left_, top_, width_, height_;
 };
 
-class Win32Toolkit final : public forms::Toolkit {
+class Win32Toolkit final : public forms::Toolkit, private forms::WindowSystem {
 public:
     explicit Win32Toolkit(forms::Text programFolder);
     ~Win32Toolkit() override;
 
     // Toolkit
-    bool Start(forms::FormClass& startup) override;
+    bool Start(forms::FormClass& startup) override { return life_.Start(startup); }
     int Run() override;
-    bool Ended() const override { return focus_.Ended(); }
-    forms::Form* MainForm() override { return Ended() ? nullptr : main_.get(); }
+    bool Ended() const override { return life_.Ended(); }
+    forms::Form* MainForm() override { return life_.MainForm(); }
 
     // WindowServices
     forms::Control* FocusedControl(forms::Form& form) override;
     forms::Answer ShowMessage(const forms::Text& text, forms::MessageKind kind) override;
-    void ShowModal(forms::FormClass& form) override;
+    void ShowModal(forms::FormClass& form) override { life_.ShowModal(form); }
     void CloseForm(forms::Form& form) override;
     int SetTopMost(forms::Form& form, std::int16_t flag) override;
     void ClipboardSetText(const forms::Text& text) override;
@@ -229,12 +227,14 @@ public:
     bool PreviousInstanceRunning() override;
     forms::Text ProgramFolder() override;
     bool FileExists(const forms::Text& path) override;
-    [[noreturn]] void EndProgram() override;
+    [[noreturn]] void EndProgram() override { life_.EndProgram(); }
     forms::ScreenPick PickScreenColour(forms::PickStart start) override;  // win32_eyedropper.cpp
 
     // WM_ENDSESSION (N15): the save runs before the message returns, since
     // the system may end the process at any moment after that.
-    void EndSession();
+    void EndSession() { life_.EndSession(); }
+    // The life cycle's view of a form (see Win32Form::closing).
+    const forms::LifeCycle& life() const { return life_; }
 
     // One message of any loop of the program: the dialog manager's keyboard
     // handling (Tab, Shift+Tab, arrows) without its Enter and Esc, then the
@@ -276,19 +276,35 @@ private:
     bool PreTranslate(MSG& msg);
     bool MoveAmongOptions(Win32Form& form, const MSG& msg);
     void HoldBandChangeForWine(Win32Form& form, std::int16_t flag);
-    void CloseModal(Win32Form& form);
     void CentreOnOwner(Win32Form& form) const;
-    void EndForSession();
+    Win32Form* startUp() const { return static_cast<Win32Form*>(life_.StartUpForm()); }
+
+    // The life cycle's primitives (platform/life_cycle.h), in win32_modal.cpp.
+    std::unique_ptr<forms::Form> BuildWindow(const forms::FormSpec& spec, Role role, forms::Form* owner) override;
+    void ShowAndActivate(forms::Form& form) override;
+    void StartUpShown(forms::Form& form) override;
+    forms::Form* ModalOwner() override;
+    void OpenModal(forms::Form& form, forms::Form* owner) override;
+    void RunModalLoop(forms::Form& form) override;
+    void LeaveFocus(forms::Form& form) override;
+    void ReleaseOwner(forms::Form& form) override;
+    void HideWindow(forms::Form& form) override;
+    void FreeWindow(std::unique_ptr<forms::Form> form) override;
+    void CloseMessageBoxes() override;
+    bool WaitForLoad() override;   // win32_toolkit.cpp, with the start-up box's fiber
+    void LoadReturned() override;
+    void ProgramEnded() override;
+    void Later(std::function<void()> task) override;
+    void ForwardToRunningCopy() override;
 
     forms::ProgramFiles files_;
     HWND servant_ = nullptr;
-    std::unique_ptr<Win32Form> main_;
-    forms::FormClass* mainClass_ = nullptr;
-    bool loading_ = false;      // inside the start-up form's Load
-    bool sessionHeld_ = false;  // a session end waits for Load to return
+    std::vector<std::function<void()>> later_;  // the life cycle's, run by kMsgLater
+    Win32Form* freeing_ = nullptr;              // inside FreeWindow
     // A message box of the start-up form's Load runs on a fiber of its own,
     // so that a WM_ENDSESSION arriving in its loop can let Load run to its
-    // end and save before the message returns (ShowStartUpMessage).
+    // end and save before the message returns (ShowStartUpMessage,
+    // WaitForLoad, LoadReturned).
     struct StartUpBox {
         HWND owner = nullptr;
         forms::Text text;
@@ -298,7 +314,6 @@ private:
     };
     forms::Answer ShowStartUpMessage(HWND owner, const forms::Text& text, forms::MessageKind kind);
     static void CALLBACK StartUpBoxFiber(void* self);
-    void ResumeSessionEndAfterLoad();
     StartUpBox startUpBox_;
     void* loadFiber_ = nullptr;     // the thread's own fiber, which runs Load
     void* boxFiber_ = nullptr;      // the fiber of the start-up box now up
@@ -307,6 +322,7 @@ private:
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
     ShellExecuteFn shellExecute_;
     forms::FocusRuntime focus_;
+    forms::LifeCycle life_{focus_, *this};  // after the runtime its windows report to
     bool blurring_ = false;  // inside TakeFocusAway
 };
 

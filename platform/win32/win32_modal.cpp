@@ -1,7 +1,7 @@
-// Modal forms, closing, and what Windows tells the focus runtime: the owner
-// disabled and given back its activation and focus before the form goes
-// (N11), and where each focus move went, so that switches of programs raise
-// nothing.
+// The life cycle's primitives (the sequences are platform/life_cycle.cpp's):
+// the owner disabled and given back its activation and focus before the form
+// goes (N11); and what Windows tells the focus runtime: where each focus move
+// went, so that switches of programs raise nothing.
 #include "platform/win32/win32_internal.h"
 
 namespace prt::win32 {
@@ -23,118 +23,126 @@ void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
     SetWindowPos(form.hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Toolkit::ShowModal(forms::FormClass& formClass) {
-    if (Ended()) return;
-    Win32Form* owner = ActiveForm();
-    if (!owner) owner = TopModal() ? TopModal() : main_.get();
-    HWND ownerFocus = nullptr;
-    if (owner) {
+// --- The life cycle's primitives (platform/life_cycle.h) --------------------
+
+std::unique_ptr<forms::Form> Win32Toolkit::BuildWindow(const forms::FormSpec& spec, Role, forms::Form* owner) {
+    auto* ownerForm = static_cast<Win32Form*>(owner);
+    auto form = std::make_unique<Win32Form>(*this, spec, ownerForm);
+    if (ownerForm) {
+        // Where the owner's focus is now, before the form's Load can move it.
         HWND f = GetFocus();
-        ownerFocus = f && IsChild(owner->hwnd(), f) ? f : owner->savedFocus();
+        form->setOwnerFocus(f && IsChild(ownerForm->hwnd(), f) ? f : ownerForm->savedFocus());
     }
-
-    auto form = std::make_unique<Win32Form>(*this, formClass.Spec(), owner);
     form->Create();
-    formClass.Attach(*form);
-    focus_.PushModal(*form);
-    form->RunLoad();
-    if (!form->closed()) {
-        if (form->layout().centreOnOwner) CentreOnOwner(*form);
-        if (owner) {
-            owner->setSavedFocus(ownerFocus);
-            // The owner's control loses the focus before the form becomes
-            // active, as it does for a message box (N5).
-            if (HWND f = GetFocus(); f && IsChild(owner->hwnd(), f)) TakeFocusAway();
-            EnableWindow(owner->hwnd(), FALSE);
-        }
-        if (!form->visible()) ShowWindow(form->hwnd(), SW_SHOW);
-        if (GetActiveWindow() != form->hwnd()) SetForegroundWindow(form->hwnd());
+    return form;
+}
 
-        MSG msg;
-        while (!form->closed()) {
-            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-            if (got == 0) {
-                // Someone asked the program to quit; the outer loop gets it too.
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                CloseModal(*form);
-                break;
-            }
-            if (got < 0) break;
-            DispatchOne(msg);
-        }
+void Win32Toolkit::ShowAndActivate(forms::Form& target) {
+    auto& form = static_cast<Win32Form&>(target);
+    if (&form == startUp()) {
+        ShowWindow(form.hwnd(), SW_SHOW);
+        SetForegroundWindow(form.hwnd());
+        return;
     }
-    form->setClosing();
-    form->Destroy();
-    focus_.FormGone(*form);
+    ShowWindow(form.hwnd(), SW_SHOW);
+    if (GetActiveWindow() != form.hwnd()) SetForegroundWindow(form.hwnd());
+}
+
+// Painted at once, however it came up: until then Wine takes no X focus
+// change of the window in (no FocusIn or FocusOut is handled), so a switch
+// to another program would go unseen (win32_wine_repairs_test).
+void Win32Toolkit::StartUpShown(forms::Form& form) { UpdateWindow(static_cast<Win32Form&>(form).hwnd()); }
+
+forms::Form* Win32Toolkit::ModalOwner() {
+    if (Win32Form* active = ActiveForm()) return active;
+    return TopModal() ? TopModal() : startUp();
+}
+
+void Win32Toolkit::OpenModal(forms::Form& target, forms::Form*) {
+    auto& form = static_cast<Win32Form&>(target);
+    if (form.layout().centreOnOwner) CentreOnOwner(form);
+    Win32Form* owner = form.owner();
+    if (!owner) return;
+    owner->setSavedFocus(form.ownerFocus());
+    // The owner's control loses the focus before the form becomes active,
+    // as it does for a message box (N5).
+    if (HWND f = GetFocus(); f && IsChild(owner->hwnd(), f)) TakeFocusAway();
+    EnableWindow(owner->hwnd(), FALSE);
+}
+
+void Win32Toolkit::RunModalLoop(forms::Form& target) {
+    auto& form = static_cast<Win32Form&>(target);
+    // Load may have shown it already (SetTopMost) without the activation.
+    if (GetActiveWindow() != form.hwnd()) SetForegroundWindow(form.hwnd());
+    MSG msg;
+    while (!form.closing()) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // Someone asked the program to quit; the outer loop gets it too,
+            // and the form is taken down as its loop ends.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0) break;
+        DispatchOne(msg);
+    }
+}
+
+// The form is closing: the focus leaves its control now, quietly, so that
+// the LostFocus the runtime raises next sees no focused control.
+void Win32Toolkit::LeaveFocus(forms::Form& target) {
+    auto& form = static_cast<Win32Form&>(target);
+    if (HWND f = GetFocus(); f && IsChild(form.hwnd(), f)) TakeFocusAway();
+}
+
+// The owner is enabled and active again, with the focus on its control,
+// before the form goes (N11).
+void Win32Toolkit::ReleaseOwner(forms::Form& target) {
+    Win32Form* owner = static_cast<Win32Form&>(target).owner();
+    if (!owner || !owner->hwnd()) return;
+    EnableWindow(owner->hwnd(), TRUE);
+    // Activated before the form is hidden: hiding the active window first
+    // would leave the X focus nowhere for a moment, and Wine would take the
+    // whole program out of the foreground.
+    if (GetActiveWindow() != owner->hwnd())
+        SetActiveWindow(owner->hwnd());
+    else
+        owner->RestoreFocus();
+}
+
+void Win32Toolkit::HideWindow(forms::Form& form) { ShowWindow(static_cast<Win32Form&>(form).hwnd(), SW_HIDE); }
+
+void Win32Toolkit::FreeWindow(std::unique_ptr<forms::Form> target) {
+    auto& form = static_cast<Win32Form&>(*target);
+    Win32Form* owner = form.owner();
+    // Its last messages still name it (FormOf), as they did while it was open.
+    freeing_ = &form;
+    form.Destroy();
+    freeing_ = nullptr;
+    // Wine kept the owner out of the always-on-top band while this popup
+    // showed (HoldBandChangeForWine): the change is made now.
     if (owner && owner->hwnd() && owner->pendingTopMost() >= 0) {
         SetWindowPos(owner->hwnd(), owner->pendingTopMost() == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         owner->setPendingTopMost(-1);
     }
-    formClass.Detach();
 }
 
-// Unload has run and allowed the close: the owner is enabled and active
-// again, with the focus on its control, before the form goes (N11).
-void Win32Toolkit::CloseModal(Win32Form& form) {
-    // Its control's LostFocus is the last notification the form raises.
-    if (HWND f = GetFocus(); f && IsChild(form.hwnd(), f)) TakeFocusAway();
-    focus_.FormClosing(form);
-    form.setClosing();
-    Win32Form* owner = form.owner();
-    if (owner && owner->hwnd()) {
-        EnableWindow(owner->hwnd(), TRUE);
-        // Activated before the form is hidden: hiding the active window
-        // first would leave the X focus nowhere for a moment, and Wine
-        // would take the whole program out of the foreground.
-        if (GetActiveWindow() != owner->hwnd())
-            SetActiveWindow(owner->hwnd());
-        else
-            owner->RestoreFocus();
-    }
-    ShowWindow(form.hwnd(), SW_HIDE);
-    form.setClosed();
-}
-
-void Win32Toolkit::CloseForm(forms::Form& f) {
-    auto& form = static_cast<Win32Form&>(f);
-    if (form.closing() || form.closed()) return;
-    if (!form.RunUnload()) return;
-    if (&form != main_.get()) {
-        CloseModal(form);
-        return;
-    }
-    // The start-up form: the program ends.
-    form.setClosing();
-    focus_.ProgramEnded();
-    form.Destroy();
-    form.setClosed();
-    PostMessageW(servant_, kMsgDetach, 0, 0);
-    PostQuitMessage(0);
-}
-
-// The session's save has run: nothing of the program may run after it. Each
-// window is closing (its notifications stop) and hidden; the loops of the
-// modal forms see them closed, the message boxes and a menu are ended, and
-// Run's loop sees the end. The rules are detached once the handlers waiting
-// in those loops have returned, as after a close of the start-up form.
-void Win32Toolkit::EndForSession() {
-    focus_.ProgramEnded();
-    files_.ReleaseLock();
+// The nested loops of Windows' own: the message boxes as Esc would, and a
+// menu. The modal forms' loops see their forms closing.
+void Win32Toolkit::CloseMessageBoxes() {
     EndMenu();
     EndMessageBoxes();
-    const auto& modals = focus_.Modals();
-    for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
-        auto* form = static_cast<Win32Form*>(*it);
-        form->setClosing();
-        ShowWindow(form->hwnd(), SW_HIDE);
-        form->setClosed();
-    }
-    main_->setClosing();
-    ShowWindow(main_->hwnd(), SW_HIDE);
-    main_->setClosed();
-    PostMessageW(servant_, kMsgDetach, 0, 0);
 }
+
+void Win32Toolkit::ProgramEnded() { files_.ReleaseLock(); }
+
+void Win32Toolkit::Later(std::function<void()> task) {
+    later_.push_back(std::move(task));
+    PostMessageW(servant_, kMsgLater, 0, 0);
+}
+
+void Win32Toolkit::CloseForm(forms::Form& form) { life_.CloseForm(form); }
 
 // --- Focus and activation ---------------------------------------------------
 

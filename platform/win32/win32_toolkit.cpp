@@ -43,10 +43,10 @@
 //                                 fed by WM_ACTIVATE of an enabled form (FormActivated).
 //                       REPAIRED  DefWindowProc puts the focus on the window after every
 //                                 activation: Win32Form::RestoreFocus gives it back.
-//   N11 modality        SHARED    the order and the modal stack met by the shared runtime
-//                                 (platform/focus_runtime.cpp), fed by ShowModal and
-//                                 CloseModal (FormClosing, FormGone).
-//                       REPAIRED  CloseModal re-enables and activates the owner before
+//   N11 modality        SHARED    the shared life cycle (platform/life_cycle.cpp) over the
+//                                 primitives below; the order and the modal stack met by the
+//                                 shared runtime (platform/focus_runtime.cpp).
+//                       REPAIRED  ReleaseOwner re-enables and activates the owner before
 //                                 the form goes, or Windows activates nothing.
 //   N12 messages        REPAIRED  button texts follow the locale: set to Japanese in a CBT
 //                                 hook; IDCANCEL (Esc) is No (win32_message_box.cpp).
@@ -55,19 +55,27 @@
 //                                 the focus leaving for the box (ControlLostFocus), else
 //                                 by the box's activation (MessageBoxActivating).
 //   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
-//                       SHARED    nothing after the start-up form's Unload: the shared
-//                                 runtime (platform/focus_runtime.cpp), fed by CloseForm,
-//                                 EndForSession and EndProgram; Ended() is its end.
+//                       SHARED    the shared life cycle; nothing runs after the start-up
+//                                 form's Unload (the shared runtime's end is Ended()).
 //   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
-//   N15 session end     REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
-//                                 ends (EndForSession): the nested loops (modal forms,
-//                                 message boxes, a menu) are told to return, and the
-//                                 windows go without notifications. During the start-up
-//                                 form's Load the system may end the process as soon as
-//                                 WM_ENDSESSION returns, so Load's message boxes run on a
-//                                 fiber of their own; an end arriving there lets Load run
-//                                 to its end and saves before it returns
-//                                 (ShowStartUpMessage).
+//   N15 session end     SHARED    the shared life cycle (held during start-up's Load).
+//                       REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
+//                                 ends before it returns: the nested loops of Windows' own
+//                                 (message boxes, a menu) are told to return
+//                                 (CloseMessageBoxes), the modal forms' loops see their
+//                                 forms closing. During the start-up form's Load the system
+//                                 may end the process as soon as WM_ENDSESSION returns, so
+//                                 Load's message boxes run on a fiber of their own; an end
+//                                 arriving there lets Load run to its end and saves before
+//                                 it returns (ShowStartUpMessage, WaitForLoad, LoadReturned).
+//   Life cycle          primitives of platform/life_cycle.h, in win32_modal.cpp: BuildWindow
+//                                 (the owner's focus noted before Load), ShowAndActivate,
+//                                 StartUpShown (painted at once), ModalOwner, OpenModal (centring, the owner disabled),
+//                                 RunModalLoop, LeaveFocus (TakeFocusAway), ReleaseOwner,
+//                                 HideWindow, FreeWindow (with Wine's held band change),
+//                                 CloseMessageBoxes, ProgramEnded (the lock), Later (kMsgLater
+//                                 to the servant); WaitForLoad, LoadReturned and
+//                                 ForwardToRunningCopy in win32_toolkit.cpp.
 //   Lookup, files       SHARED    forms::ControlByName; forms::ProgramFiles (the folder of
 //                                 the files, the instance lock, FileExists).
 //   SetTopMost          REPAIRED  Wine only: Wine keeps the owner of a visible popup out of
@@ -147,11 +155,7 @@ Win32Toolkit::Win32Toolkit(forms::Text programFolder)
 }
 
 Win32Toolkit::~Win32Toolkit() {
-    if (main_) {
-        main_->setClosing();
-        main_->Destroy();
-    }
-    main_.reset();
+    life_.Dismantle();
     if (servant_) DestroyWindow(servant_);
     if (forwardListener_) DestroyWindow(forwardListener_);
 }
@@ -160,13 +164,13 @@ LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, L
     auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case kMsgDetach:
-        // Posted by the start-up form's close, so that the rules are detached
-        // only once their own handlers have returned.
-        if (self->mainClass_) {
-            auto* cls = self->mainClass_;
-            self->mainClass_ = nullptr;
-            cls->Detach();
+    case kMsgLater:
+        // The life cycle's tasks for after the handlers running when they
+        // were posted (the start-up form's Detach).
+        while (!self->later_.empty()) {
+            auto tasks = std::move(self->later_);
+            self->later_.clear();
+            for (auto& task : tasks) task();
         }
         return 0;
     case kMsgReactivate:
@@ -180,7 +184,8 @@ LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, L
 
 Win32Form* Win32Toolkit::FormOf(HWND hwnd) const {
     if (!hwnd) return nullptr;
-    if (main_ && main_->hwnd() == hwnd) return main_.get();
+    if (Win32Form* main = startUp(); main && main->hwnd() == hwnd) return main;
+    if (freeing_ && freeing_->hwnd() == hwnd) return freeing_;
     for (auto* f : focus_.Modals())
         if (static_cast<Win32Form*>(f)->hwnd() == hwnd) return static_cast<Win32Form*>(f);
     return nullptr;
@@ -188,64 +193,7 @@ Win32Form* Win32Toolkit::FormOf(HWND hwnd) const {
 
 Win32Form* Win32Toolkit::ActiveForm() const { return FormOf(GetActiveWindow()); }
 
-// --- Start and the loop ----------------------------------------------------
-
-bool Win32Toolkit::Start(forms::FormClass& startup) {
-    main_ = std::make_unique<Win32Form>(*this, startup.Spec(), nullptr);
-    main_->Create();
-    mainClass_ = &startup;
-    startup.Attach(*main_);
-    loading_ = true;
-    try {
-        main_->RunLoad();
-        loading_ = false;
-    } catch (const forms::EndProgramSignal&) {
-        loading_ = false;
-        focus_.ProgramEnded();
-        ResumeSessionEndAfterLoad();
-        main_->setClosing();
-        main_->Destroy();
-        mainClass_ = nullptr;
-        startup.Detach();
-        return false;
-    }
-    ResumeSessionEndAfterLoad();
-    if (Ended()) return true;
-    if (sessionHeld_) {
-        // The session ended while Load ran; what it loaded is written back.
-        EndSession();
-        return true;
-    }
-    if (!main_->visible()) {
-        ShowWindow(main_->hwnd(), SW_SHOW);
-        SetForegroundWindow(main_->hwnd());
-    }
-    UpdateWindow(main_->hwnd());
-    return true;
-}
-
-void Win32Toolkit::EndSession() {
-    if (Ended()) return;
-    if (!main_ || loading_) {
-        sessionHeld_ = true;
-        EndMessageBoxes();
-        if (boxFiber_ && !sessionWaits_ && onBoxFiber_) {
-            // In the loop of a start-up box: the rest of Load runs on its
-            // own fiber now, and Start comes back here once it has returned.
-            sessionWaits_ = true;
-            onBoxFiber_ = false;
-            SwitchToFiber(loadFiber_);
-            onBoxFiber_ = true;
-            sessionWaits_ = false;
-            if (Ended()) return;  // Load ended the program: nothing to save
-            main_->RunSessionEnd();
-            EndForSession();
-        }
-        return;
-    }
-    main_->RunSessionEnd();
-    EndForSession();
-}
+// --- The loop, and the start-up form's message boxes ------------------------
 
 // The start-up form's Load shows its box from the thread's own fiber and
 // waits for it on a second fiber. Normally the box returns there and its
@@ -285,14 +233,27 @@ void CALLBACK Win32Toolkit::StartUpBoxFiber(void* self) {
     auto& toolkit = *static_cast<Win32Toolkit*>(self);
     StartUpBox& box = toolkit.startUpBox_;
     box.answer = ShowMessageBox(box.owner, box.text, box.kind, [&toolkit] { toolkit.MessageBoxActivating(); });
-    box.answered = !toolkit.sessionHeld_;
+    box.answered = !toolkit.life_.SessionEnding();
     // A fiber never returns: Load's fiber deletes this one.
     SwitchToFiber(toolkit.loadFiber_);
 }
 
+// A session end in the loop of a start-up box: the rest of Load runs on its
+// own fiber now, and Start (LoadReturned) comes back here once it has
+// returned, for the saves before WM_ENDSESSION returns.
+bool Win32Toolkit::WaitForLoad() {
+    if (!boxFiber_ || sessionWaits_ || !onBoxFiber_) return false;
+    sessionWaits_ = true;
+    onBoxFiber_ = false;
+    SwitchToFiber(loadFiber_);
+    onBoxFiber_ = true;
+    sessionWaits_ = false;
+    return true;
+}
+
 // Load has returned: the session end waiting in a start-up box's loop saves
 // and returns, the box's loop ends, and its fiber comes back here.
-void Win32Toolkit::ResumeSessionEndAfterLoad() {
+void Win32Toolkit::LoadReturned() {
     if (!sessionWaits_) return;
     onBoxFiber_ = true;
     SwitchToFiber(boxFiber_);
@@ -309,7 +270,7 @@ int Win32Toolkit::Run() {
         if (got <= 0) break;
         DispatchOne(msg);
     }
-    // The detach posted by the close is still in the queue.
+    // The tasks posted by the end (the detach) are still in the queue.
     while (PeekMessageW(&msg, servant_, 0, 0, PM_REMOVE)) DispatchOne(msg);
     return 0;
 }
@@ -388,11 +349,11 @@ forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
 
 forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
     // N15: once the session is ending nobody is there to answer.
-    if (Ended() || sessionHeld_) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    if (life_.SessionEnding()) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
-    if (!owner && main_ && main_->visible()) owner = main_.get();
-    if (loading_ && !boxFiber_) return ShowStartUpMessage(owner ? owner->hwnd() : nullptr, text, kind);
+    if (!owner && startUp() && startUp()->visible()) owner = startUp();
+    if (life_.Loading() && !boxFiber_) return ShowStartUpMessage(owner ? owner->hwnd() : nullptr, text, kind);
     return ShowMessageBox(owner ? owner->hwnd() : nullptr, text, kind, [this] { MessageBoxActivating(); });
 }
 
@@ -416,7 +377,7 @@ int Win32Toolkit::SetTopMost(forms::Form& f, std::int16_t flag) {
 
 // Wine puts a window that owns a visible popup below that popup instead of
 // into the band; the popup goes in, the owner stays out. Done again once the
-// popup has gone (ShowModal).
+// popup has gone (FreeWindow).
 void Win32Toolkit::HoldBandChangeForWine(Win32Form& form, std::int16_t flag) {
     if (!WineRepairs()) return;
     const bool isTop = (GetWindowLongW(form.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -424,10 +385,10 @@ void Win32Toolkit::HoldBandChangeForWine(Win32Form& form, std::int16_t flag) {
 }
 
 void Win32Toolkit::ClipboardSetText(const forms::Text& text) {
-    SetClipboardText(main_ ? main_->hwnd() : nullptr, text);
+    SetClipboardText(startUp() ? startUp()->hwnd() : nullptr, text);
 }
 
-void Win32Toolkit::ClipboardClear() { ClearClipboard(main_ ? main_->hwnd() : nullptr); }
+void Win32Toolkit::ClipboardClear() { ClearClipboard(startUp() ? startUp()->hwnd() : nullptr); }
 
 void Win32Toolkit::OpenWebAddress(const forms::Text& address) {
     // The result is not examined: an address no program opens does nothing.
@@ -453,12 +414,10 @@ forms::Text Win32Toolkit::ProgramFolder() { return files_.Folder(); }
 
 bool Win32Toolkit::FileExists(const forms::Text& path) { return forms::ProgramFiles::FileExists(path); }
 
-void Win32Toolkit::EndProgram() {
+void Win32Toolkit::ForwardToRunningCopy() {
     // A refused copy ends once its message is answered; the copy that runs
     // comes forward in its place.
     if (files_.Refused()) AskRunningCopyForward(os::InstanceLockName(ProgramFolder()));
-    focus_.ProgramEnded();
-    throw forms::EndProgramSignal{};
 }
 
 std::unique_ptr<forms::Toolkit> MakeToolkit(forms::Text programFolder) {

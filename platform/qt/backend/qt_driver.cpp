@@ -53,7 +53,7 @@ QtForm* QtDriver::target(forms::Form& form, const char* action) {
         return nullptr;
     }
     auto* qt = dynamic_cast<QtForm*>(&form);
-    if (!qt || qt->closed || toolkit_.expectedActiveWindow() != qt->window()) {
+    if (!qt || qt->closed() || toolkit_.expectedActiveWindow() != qt->window()) {
         ADD_FAILURE() << action << " on " << form.name() << ", which is not the window in front";
         return nullptr;
     }
@@ -106,10 +106,10 @@ void QtDriver::modalFormActive(QtForm& form) {
             script(form);
         } catch (const forms::EndProgramSignal&) {
         }
-        if (!form.closed) ADD_FAILURE() << "the script of modal window " << name << " left it open; closing it";
+        if (!form.closed()) ADD_FAILURE() << "the script of modal window " << name << " left it open; closing it";
     }
-    if (!form.closed) toolkit_.CloseForm(form);
-    if (!form.closed) toolkit_.forceClose(form);
+    if (!form.closed()) toolkit_.CloseForm(form);
+    if (!form.closed()) toolkit_.forceClose(form);
 }
 
 forms::Text QtDriver::ClipboardText() {
@@ -134,7 +134,7 @@ std::string QtDriver::FocusedName() {
 std::string QtDriver::ActiveFormName() {
     settle();
     QtForm* form = toolkit_.formOfWindow(QApplication::activeWindow());
-    return form && !form->closed ? std::string(form->name()) : std::string();
+    return form && !form->closed() ? std::string(form->name()) : std::string();
 }
 
 bool QtDriver::IsTopMost(forms::Form& form) {

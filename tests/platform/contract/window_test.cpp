@@ -173,6 +173,21 @@ TEST_F(WindowTest, EndProgramInLoadEndsAtOnceWithoutShowingOrUnloading) {
     EXPECT_THAT(Take(), ElementsAre("frmFirst.Load"));
 }
 
+// A start-up Load that closes its own window has ended the program just as
+// EndProgram would, except that its Unload runs: Start says so.
+TEST_F(WindowTest, CloseFormInLoadEndsTheProgramAndStartSaysSo) {
+    RecordingForm first(kFirstSpec, log, toolkit());
+    first.hooks["frmFirst.Load"] = [&] {
+        toolkit().CloseForm(first.live());
+        log.push_back(toolkit().Ended() ? "ended in Load" : "still running in Load");
+    };
+    EXPECT_FALSE(toolkit().Start(first));
+    EXPECT_TRUE(toolkit().Ended());
+    EXPECT_EQ(toolkit().MainForm(), nullptr);
+    EXPECT_THAT(Take(), ElementsAre("frmFirst.Load", "frmFirst.Unload", "ended in Load"));
+    EXPECT_EQ(first.detachCount(), 1) << "detached once Load has returned";
+}
+
 TEST_F(WindowTest, SessionEndWithADialogOpenRunsOnlyItsHandlerAndLeavesNothingToAnswer) {
     StartMain();
     mainWindow().onSessionEnd = [this] { log.push_back("frmTest.SessionEnd"); };

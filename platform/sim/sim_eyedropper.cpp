@@ -1,6 +1,6 @@
 // The eyedropper on the simulation: the screen is not simulated, so what
 // the user picks comes from the driver's queue, like a message box's answer.
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 #include "platform/sim/sim_toolkit.h"
 
 namespace prt::forms::sim {

@@ -60,7 +60,7 @@
 #include "platform/forms.h"
 #include "platform/life_cycle.h"
 #include "platform/program_files.h"
-#include "platform/scripted_answers.h"
+#include "platform/testing/scripted_answers.h"
 #include "platform/sim/sim_form.h"
 
 namespace prt::forms::sim {

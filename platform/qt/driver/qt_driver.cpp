@@ -1,6 +1,6 @@
 // The driver's scripts, hooks and read-outs; the input side is in
 // qt_driver_input.cpp.
-#include "platform/qt/backend/qt_driver.h"
+#include "platform/qt/driver/qt_driver.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/driver.h"
-#include "platform/scripted_answers.h"
+#include "platform/testing/scripted_answers.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
 class QScrollBar;

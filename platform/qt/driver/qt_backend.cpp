@@ -5,7 +5,7 @@
 
 #include "core/colour.h"
 #include "platform/driver.h"
-#include "platform/qt/backend/qt_driver.h"
+#include "platform/qt/driver/qt_driver.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
 namespace prt::forms {

@@ -2,7 +2,7 @@
 // (N2, N4, N9).
 #include <string>
 
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 
 namespace prt::forms::sim {
 

@@ -1,6 +1,6 @@
 // The simulated mouse, the menus and what the driver reads back; the
 // keyboard is in sim_keyboard.cpp.
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 
 #include <string>
 

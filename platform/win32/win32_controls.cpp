@@ -4,7 +4,9 @@
 // (focus, through the subclass procedure).
 #include <algorithm>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_text.h"
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/eyedropper.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 
 namespace prt::win32 {
 namespace ed = forms::eyedropper;

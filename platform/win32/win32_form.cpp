@@ -8,7 +8,10 @@
 
 #include "platform/control_lookup.h"
 #include "platform/tab_order.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_menu_keys.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_text.h"
 

@@ -95,7 +95,12 @@
 
 #include <algorithm>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_bring_forward.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_menu_keys.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_wine.h"
 

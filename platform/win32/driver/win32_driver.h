@@ -13,7 +13,8 @@
 
 #include "platform/driver.h"
 #include "platform/testing/scripted_answers.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_toolkit_impl.h"
 
 namespace prt::win32 {
 

@@ -1,5 +1,5 @@
 // MakeBackend for the Qt test executables: the Qt toolkit over a fresh
-// program folder, with the driver as its hooks. The executable's main makes
+// program folder, with the driver as its window watcher. The executable's main makes
 // the QApplication.
 #include <memory>
 

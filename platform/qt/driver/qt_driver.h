@@ -28,7 +28,7 @@ public slots:
     void open(const QUrl& url);
 };
 
-class QtDriver final : public forms::UserDriver, public QtTestHooks {
+class QtDriver final : public forms::UserDriver, public QtWindowWatcher {
 public:
     explicit QtDriver(QtToolkit& toolkit);
     ~QtDriver() override;

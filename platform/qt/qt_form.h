@@ -59,7 +59,6 @@ public:
 
     // For a test that builds a window outside the life cycle.
     void notifyLoad() { raiseLoad(); }
-    void notifyActivate() { raiseActivate(); }
     void notifyMenu(std::string_view entry) { raiseMenu(entry); }
 
     // The window manager has framed the window, or may have: once the frame's

@@ -51,7 +51,7 @@ std::vector<const forms::ControlSpec*> CreationOrder(const forms::FormSpec& layo
             return c->tabIndex >= 0 ? 0 : 1;
         };
         if (rank(a) != rank(b)) return rank(a) < rank(b);
-        if (rank(a) == 0) return a->tabIndex < b->tabIndex;
+        if (rank(a) == 0) return forms::TabOrderBefore(*a, *b);
         return false;
     });
     return order;

@@ -35,6 +35,31 @@ TEST(EyedropperMode, TheMagnifierStaysWhollyOnTheMonitorUnderThePointerAndOffIts
     EXPECT_EQ(MagnifierPlace({100, 100}, kMonitors[0], MagnifierSizeAt(1)), (Point{100 + kGap, 100 + kGap}));
 }
 
+// Flipped to the left or above, the magnifier keeps the pointer's gap (times
+// the scale) on that side too: without it the magnifier's edge would touch
+// the pointer, which the check above misses whenever the other side keeps
+// its gap.
+TEST(EyedropperMode, AFlippedMagnifierKeepsItsGapFromThePointer) {
+    struct Case {
+        double scale;
+        Point pointer;
+        Point expected;
+    };
+    // 88 x 106 pixels at 100 %, gap 20; 176 x 212 at 200 %, gap 40.
+    const Case cases[] = {
+        {1.0, {100, 760}, {120, 634}},   // above
+        {1.0, {1000, 100}, {892, 120}},  // to the left
+        {1.0, {1000, 760}, {892, 634}},  // both
+        {2.0, {100, 760}, {140, 508}},
+        {2.0, {1000, 100}, {784, 140}},
+        {2.0, {1000, 760}, {784, 508}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " at " << c.pointer.x << "," << c.pointer.y);
+        EXPECT_EQ(MagnifierPlace(c.pointer, kMonitors[0], MagnifierSizeAt(c.scale)), c.expected);
+    }
+}
+
 TEST(EyedropperMode, AMonitorGapIsAnsweredByTheNearestMonitor) {
     EXPECT_EQ(MonitorAt(kMonitors, {1500, 700}), kMonitors[1]);  // below the smaller one
     EXPECT_EQ(MonitorAt(kMonitors, {-5, 10}), kMonitors[0]);

@@ -85,6 +85,13 @@ double PixelsToTwips(int pixels, int dpi) {
     return static_cast<double>(pixels) * 1440.0 / UsableDpi(dpi);
 }
 
+int KeptTwips::Whole() const { return static_cast<int>(std::lround(twips)); }
+
+double KeptTwips::Read(int pixels, int dpi, bool settling) const {
+    if (set && (settling || TwipsToPixels(Whole(), dpi) == pixels)) return twips;
+    return PixelsToTwips(pixels, dpi);
+}
+
 bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after) {
     if (before == after) return true;
     if (!Storable(layout, InsertedPart(before, after))) return false;

@@ -263,6 +263,25 @@ struct FormSpec {
 int TwipsToPixels(int twips, int dpi);
 double PixelsToTwips(int pixels, int dpi);
 
+// A window's left, top, width or height as the rules last set it, for the
+// backends' read-back. Twips become whole pixels, so reading the window
+// would not give back what was set: Read gives back the twips set while the
+// window still stands at the pixels they give (or, `settling`, while the
+// window system has yet to place it), and the window's real place once it
+// has been moved or sized otherwise.
+struct KeptTwips {
+    double twips = 0;
+    bool set = false;
+
+    void Set(double value) {
+        twips = value;
+        set = true;
+    }
+    // The whole twips the window system is asked for.
+    int Whole() const;
+    double Read(int pixels, int dpi, bool settling = false) const;
+};
+
 // The one test of a user edit (N4): may `after` replace `before` in a box with
 // this layout? For a paste, FitPaste gives the part of `pasted` that fits when
 // inserted into `before` in place of the `replacedLength` characters (the

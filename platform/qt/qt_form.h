@@ -96,7 +96,7 @@ private:
     // stands where that value puts it, or while the window manager may still
     // be carrying the request out (it frames, places and sizes a window
     // asynchronously, and more slowly the busier the machine is).
-    double leftTwips_ = -1, topTwips_ = -1, widthTwips_ = -1, heightTwips_ = -1;
+    forms::KeptTwips left_, top_, width_, height_;
     QDeadlineTimer settling_;
     bool settling() const { return !settling_.hasExpired(); }
     void applyOuterSize();

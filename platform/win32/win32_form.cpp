@@ -211,31 +211,25 @@ forms::Text Win32Form::caption() const { return FromWide(WindowTextOf(hwnd_)); }
 
 void Win32Form::setCaption(const forms::Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
 
-namespace {
-double Read(const auto& kept, int pixels, int dpi) {
-    return kept.set && kept.pixels == pixels ? kept.twips : forms::PixelsToTwips(pixels, dpi);
-}
-}  // namespace
-
 double Win32Form::left() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(left_, r.left, dpi_);
+    return left_.Read(r.left, dpi_);
 }
 double Win32Form::top() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(top_, r.top, dpi_);
+    return top_.Read(r.top, dpi_);
 }
 double Win32Form::width() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(width_, r.right - r.left, dpi_);
+    return width_.Read(r.right - r.left, dpi_);
 }
 double Win32Form::height() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(height_, r.bottom - r.top, dpi_);
+    return height_.Read(r.bottom - r.top, dpi_);
 }
 
 void Win32Form::setLeft(double twips) {
@@ -243,7 +237,7 @@ void Win32Form::setLeft(double twips) {
     GetWindowRect(hwnd_, &r);
     const int x = forms::TwipsToPixels(Round(twips), dpi_);
     SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    left_ = {twips, x, true};
+    left_.Set(twips);
 }
 
 void Win32Form::setTop(double twips) {
@@ -251,15 +245,15 @@ void Win32Form::setTop(double twips) {
     GetWindowRect(hwnd_, &r);
     const int y = forms::TwipsToPixels(Round(twips), dpi_);
     SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    top_ = {twips, y, true};
+    top_.Set(twips);
 }
 
 void Win32Form::setSize(double widthTwips, double heightTwips) {
     const int w = forms::TwipsToPixels(Round(widthTwips), dpi_);
     const int h = forms::TwipsToPixels(Round(heightTwips), dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    width_ = {widthTwips, w, true};
-    height_ = {heightTwips, h, true};
+    width_.Set(widthTwips);
+    height_.Set(heightTwips);
 }
 
 bool Win32Form::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }

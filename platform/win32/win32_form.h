@@ -96,14 +96,9 @@ private:
     HWND savedFocus_ = nullptr;
     HWND ownerFocus_ = nullptr;
     int pendingTopMost_ = -1;
-    // Geometry as last set in twips, with the pixel value it gave, so that a
-    // read gives back what was set while the window stands where it was put.
-    struct Kept {
-        double twips = 0;
-        int pixels = 0;
-        bool set = false;
-    };
-    Kept left_, top_, width_, height_;
+    // Geometry as last set, so that a read gives back what was set while the
+    // window stands where it was put.
+    forms::KeptTwips left_, top_, width_, height_;
 };
 
 }  // namespace prt::win32

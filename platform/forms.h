@@ -293,6 +293,17 @@ bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after);
 Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedStart, std::size_t replacedLength,
               TextView pasted);
 
+// A slider's value kept in its range: `min` to `max`, or `min` alone when
+// `max` lies below it, as the toolkits' scroll bars hold it.
+int SliderClamp(const ControlSpec& slider, int value);
+// What the user does to a slider: an arrow (a line, `smallChange`), the
+// track beside the thumb (a page, `largeChange`), toward the lower or the
+// higher end, or straight to either end (Home, End).
+enum class SliderMove : std::uint8_t { LineLess, LineMore, PageLess, PageMore, ToMin, ToMax };
+// The value `move` takes the slider to from `value`, in its range. Equal to
+// `value` at an end of the range: the move changes nothing (N2).
+int SliderValueAfter(const ControlSpec& slider, int value, SliderMove move);
+
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);
 

@@ -54,6 +54,10 @@ public:
     // WM_CTLCOLOR*: the brush to return, or nullptr for the default.
     HBRUSH OnCtlColor(HDC dc);
     bool TakesFocus() const;
+    // Whether Tab stops here as things stand (N9): a control that takes the
+    // focus, an option button only while it is selected. The dialog manager
+    // adds that the window is enabled and visible.
+    bool TabStop() const;
     // Draws a picture box into `dc` (WM_PAINT and WM_PRINTCLIENT).
     void PaintPicture(HDC dc) const;
     // The focus mark of sliders and picture boxes, which Windows leaves

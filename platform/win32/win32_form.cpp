@@ -204,6 +204,8 @@ std::vector<Win32Control*> Win32Form::OptionGroup(const Win32Control& option) co
     std::vector<Win32Control*> group;
     for (const auto& c : controls_)
         if (c->kind() == forms::Kind::Option && c->layout().parent == option.layout().parent) group.push_back(c.get());
+    std::stable_sort(group.begin(), group.end(),
+                     [](const auto* a, const auto* b) { return forms::TabOrderBefore(a->layout(), b->layout()); });
     return group;
 }
 
@@ -262,9 +264,8 @@ void Win32Form::RestoreFocus() {
     HWND target = savedFocus_;
     if (!(target && IsWindow(target) && IsChild(hwnd_, target) && IsWindowEnabled(target) &&
           IsWindowVisible(target))) {
-        const Win32Control* first = forms::FirstTabStop(controls_, true, [](const Win32Control& c) {
-            return c.TakesFocus() && IsWindowEnabled(c.hwnd()) && (c.kind() != forms::Kind::Option || c.value() == 1);
-        });
+        const Win32Control* first = forms::FirstTabStop(
+            controls_, true, [](const Win32Control& c) { return c.TabStop() && IsWindowEnabled(c.hwnd()); });
         target = first ? first->hwnd() : nullptr;
     }
     SetFocus(target ? target : hwnd_);

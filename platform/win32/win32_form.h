@@ -71,7 +71,7 @@ public:
     // Gives the focus back to the saved control, or to the first control of
     // the tab order (N10).
     void RestoreFocus();
-    // The option buttons sharing a container with `option`.
+    // The option buttons sharing a container with `option`, in tab order.
     std::vector<Win32Control*> OptionGroup(const Win32Control& option) const;
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -99,8 +99,9 @@ void SimDriver::MoveSlider(Form& form, std::string_view slider, const char* acti
         }
         SimControl* control = Reach(form, slider, action, &kSlider);
         if (!control || !FocusByClick(*control)) return;
-        const int step = track ? control->layout().largeChange : control->layout().smallChange;
-        control->userSetValue(control->value() + direction * step);
+        const SliderMove move = track ? (direction < 0 ? SliderMove::PageLess : SliderMove::PageMore)
+                                      : (direction < 0 ? SliderMove::LineLess : SliderMove::LineMore);
+        control->userSetValue(SliderValueAfter(control->layout(), control->value(), move));
     });
 }
 

@@ -111,5 +111,45 @@ TEST(EyedropperMode, TheMenuPickTakesAtThePressTheHeldPickAtTheRelease) {
     EXPECT_EQ(HtmlCode(0xFF00A0), u"#A000FF");
 }
 
+// A move that would read pixels under the magnifier's last place moves it
+// first and reads only when followed again, once the screen has redrawn:
+// else the magnifier would show itself.
+TEST(EyedropperMode, APointerUnderTheMagnifierIsReadOnlyOnceTheMagnifierHasMovedAway) {
+    Session s(PickStart::Menu, kMonitors[0]);
+    const MagnifierSize size = MagnifierSizeAt(1);
+    const MagnifierMove first = s.Follow({100, 100}, kMonitors[0], size);
+    EXPECT_TRUE(first.read) << "nothing stands in the way of the first read";
+    EXPECT_EQ(first.at, (Rect{120, 120, size.width, size.height}));
+    const Point under{150, 150};  // inside the magnifier just placed
+    ASSERT_TRUE(first.at.contains(under));
+    const MagnifierMove moved = s.Follow(under, kMonitors[0], size);
+    EXPECT_FALSE(moved.read);
+    EXPECT_EQ(moved.at, (Rect{170, 170, size.width, size.height}));
+    EXPECT_TRUE(s.Follow(under, kMonitors[0], size).read);
+    EXPECT_TRUE(s.Follow({400, 400}, kMonitors[0], size).read) << "far from where it stood";
+}
+
+// Taken or cancelled with a button down, the pick holds the pointer until
+// the last button is up, and meanwhile answers nothing.
+TEST(EyedropperMode, AnEndedPickKeepsThePointerUntilEveryButtonIsUp) {
+    Session held(PickStart::ButtonHeld, kMonitors[0]);
+    held.End(true);
+    EXPECT_FALSE(held.Picking());
+    EXPECT_FALSE(held.Over());
+    EXPECT_EQ(held.ButtonReleased(Button::Left).kind, Step::Kind::None);
+    EXPECT_EQ(held.ButtonPressed(Button::Right).kind, Step::Kind::None);
+    EXPECT_EQ(held.KeyPressed(Key::Enter, false, {5, 5}).kind, Step::Kind::None);
+    held.ButtonUp(true);  // one of two buttons up
+    EXPECT_FALSE(held.Over());
+    held.ButtonUp(false);
+    EXPECT_TRUE(held.Over());
+
+    Session byKey(PickStart::Menu, kMonitors[0]);
+    byKey.ButtonUp(false);  // a release while picking ends nothing
+    EXPECT_TRUE(byKey.Picking());
+    byKey.End(false);
+    EXPECT_TRUE(byKey.Over());
+}
+
 }  // namespace
 }  // namespace prt::forms::eyedropper

@@ -184,6 +184,16 @@ Colour SimDriver::DrawnColour(Form& form, std::string_view control) {
     return picture->backColour();
 }
 
+void SimDriver::PressPicture(Form& form, std::string_view name) {
+    static constexpr Kind kPicture = Kind::Picture;
+    Act([&] {
+        SimControl* control = Reach(form, name, "PressPicture", &kPicture);
+        if (control == nullptr) return;
+        if (control->layout().tabIndex >= 0 && !FocusByClick(*control)) return;
+        control->notifyMouseDown();
+    });
+}
+
 // The simulation has no screen reader to tell: it reports what the tables
 // say, the reference the real toolkits are held to.
 AccessibleView SimDriver::Accessible(Form& form, std::string_view name) {

@@ -8,6 +8,7 @@
 #include "dialogs/settei_dialog.h"
 #include "main/main_window.h"
 #include "main/menu_commands.h"
+#include "os/file_names.h"
 #include "os/os.h"
 #include "store/color_list.h"
 #include "store/leftover_files.h"
@@ -83,12 +84,12 @@ void ProgramImpl::StartUp() {
     window.setSize(kMainWidth, kMainHeight);
 
     const Text folder = services.ProgramFolder();
-    settingsFile_.IniPath = folder + os::kPathSeparator + u"PRTintwise.ini";
+    settingsFile_.IniPath = folder + os::kPathSeparator + kIniFileName;
     if (!services.FileExists(settingsFile_.IniPath) && settingsFile_.WriteIniDefaults() == 0) {
         services.ShowMessage(ErrorText(kSettingsNotReadLine), forms::MessageKind::Critical);
     }
     window.setCaption(u"PRTintwise for Windows" u"   " u"Version " PRT_VERSION);
-    list_.ListPath = folder + os::kPathSeparator + u"PRTintwise.cpr";
+    list_.ListPath = folder + os::kPathSeparator + kListFileName;
 
     settingsFile_.LoadSettings();
     if (list_.LoadColorList() == 0) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "os/file_names.h"
 #include "os/os.h"
 #include "store/color_list.h"
 #include "store/leftover_files.h"

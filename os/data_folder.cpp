@@ -2,6 +2,7 @@
 // colours. A copy in a folder of the user's keeps its files beside it, byte
 // for byte as it always did; an installed copy, whose folder takes no new
 // file, keeps them in the user's own folder instead.
+#include "os/file_names.h"
 #include "os/os.h"
 #include "os/os_internal.h"
 
@@ -10,7 +11,7 @@ namespace prt::os {
 Path ChooseDataFolder(const Path& programFolder) {
     // An existing settings file marks a portable copy even when its folder
     // has since become read-only: its files are where its user left them.
-    if (IsOrdinaryFile(programFolder + kPathSeparator + u"PRTintwise.ini")) return programFolder;
+    if (IsOrdinaryFile(programFolder + kPathSeparator + kIniFileName)) return programFolder;
     if (CanCreateFileIn(programFolder)) return programFolder;
     // Each of the user's places in turn: an unusable one (a file in the
     // way, a folder that takes nothing, another account's) must not send

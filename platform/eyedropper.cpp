@@ -44,6 +44,7 @@ Text HtmlCode(Colour colour) {
 }
 
 Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
+    if (!Picking()) return {};
     const int step = shift ? 10 : 1;
     Point to = pointer;
     switch (key) {
@@ -62,14 +63,32 @@ Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
 }
 
 Step Session::ButtonPressed(Button button) const {
+    if (!Picking()) return {};
     if (button == Button::Right) return {Step::Kind::Cancel, {}};
     if (button == Button::Left && start_ == PickStart::Menu) return {Step::Kind::Take, {}};
     return {};
 }
 
 Step Session::ButtonReleased(Button button) const {
+    if (!Picking()) return {};
     if (button == Button::Left && start_ == PickStart::ButtonHeld) return {Step::Kind::Take, {}};
     return {};
+}
+
+MagnifierMove Session::Follow(Point pointer, Rect monitor, MagnifierSize size) {
+    const Point place = MagnifierPlace(pointer, monitor, size);
+    const bool inTheWay = shown_ && Overlap(standing_, ReadRect(pointer));
+    standing_ = {place.x, place.y, size.width, size.height};
+    shown_ = true;
+    return {standing_, !inTheWay};
+}
+
+void Session::End(bool buttonsHeld) {
+    if (phase_ == Phase::Picking) phase_ = buttonsHeld ? Phase::AwaitingRelease : Phase::Over;
+}
+
+void Session::ButtonUp(bool buttonsHeld) {
+    if (phase_ == Phase::AwaitingRelease && !buttonsHeld) phase_ = Phase::Over;
 }
 
 Dropper DropperCursor(int unit) {

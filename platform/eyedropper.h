@@ -73,21 +73,53 @@ struct Step {
     Point to;  // Warp: the pointer's new place
 };
 
+// Where the magnifier goes for the pointer, and whether the pixels around
+// the pointer may be read now.
+struct MagnifierMove {
+    Rect at;  // its place and size
+    // False while its last place covers the pixels to read: read now, they
+    // would show the magnifier itself. The backend moves it, lets the screen
+    // redraw what it uncovered, and follows the same pointer again.
+    bool read = true;
+};
+
 // One pick from start to end. A pick from a menu waits for a click (the
 // press of the left button takes the pixel, so the release reaches nobody)
 // or Enter; one begun with the left button held takes the pixel where that
-// button is released. Esc and the right button cancel either.
+// button is released. Esc and the right button cancel either. Once taken or
+// cancelled the pick takes no more moves, keys or buttons, but it keeps the
+// pointer while a button is held, so that the release reaches no other
+// window.
 class Session {
 public:
     Session(PickStart start, Rect desktop) : start_(start), desktop_(desktop) {}
 
+    // None once the pick has ended.
     Step KeyPressed(Key key, bool shift, Point pointer) const;
     Step ButtonPressed(Button button) const;
     Step ButtonReleased(Button button) const;
 
+    // The magnifier follows the pointer, on `monitor` (the one under it).
+    MagnifierMove Follow(Point pointer, Rect monitor, MagnifierSize size);
+
+    // The backend has carried out a Take or a Cancel; `buttonsHeld`: whether
+    // a button is down now.
+    void End(bool buttonsHeld);
+    // A button came up after the end; `buttonsHeld`: whether one still is.
+    void ButtonUp(bool buttonsHeld);
+    // Still taking moves, keys and buttons.
+    bool Picking() const { return phase_ == Phase::Picking; }
+    // Ended and the pointer let go: the backend ends its loop.
+    bool Over() const { return phase_ == Phase::Over; }
+
 private:
+    enum class Phase : std::uint8_t { Picking, AwaitingRelease, Over };
+
     PickStart start_;
     Rect desktop_;
+    Phase phase_ = Phase::Picking;
+    bool shown_ = false;  // the magnifier stands at `standing_`
+    Rect standing_;
 };
 
 // The dropper cursor, `unit` times 32 pixels square: for each pixel, row by

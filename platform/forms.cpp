@@ -85,6 +85,29 @@ double PixelsToTwips(int pixels, int dpi) {
     return static_cast<double>(pixels) * 1440.0 / UsableDpi(dpi);
 }
 
+int SliderClamp(const ControlSpec& slider, int value) {
+    return std::clamp(value, slider.min, std::max(slider.min, slider.max));
+}
+
+int SliderValueAfter(const ControlSpec& slider, int value, SliderMove move) {
+    switch (move) {
+        case SliderMove::LineLess: value -= slider.smallChange; break;
+        case SliderMove::LineMore: value += slider.smallChange; break;
+        case SliderMove::PageLess: value -= slider.largeChange; break;
+        case SliderMove::PageMore: value += slider.largeChange; break;
+        case SliderMove::ToMin: value = slider.min; break;
+        case SliderMove::ToMax: value = slider.max; break;
+    }
+    return SliderClamp(slider, value);
+}
+
+int KeptTwips::Whole() const { return static_cast<int>(std::lround(twips)); }
+
+double KeptTwips::Read(int pixels, int dpi, bool settling) const {
+    if (set && (settling || TwipsToPixels(Whole(), dpi) == pixels)) return twips;
+    return PixelsToTwips(pixels, dpi);
+}
+
 bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after) {
     if (before == after) return true;
     if (!Storable(layout, InsertedPart(before, after))) return false;

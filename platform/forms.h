@@ -263,6 +263,25 @@ struct FormSpec {
 int TwipsToPixels(int twips, int dpi);
 double PixelsToTwips(int pixels, int dpi);
 
+// A window's left, top, width or height as the rules last set it, for the
+// backends' read-back. Twips become whole pixels, so reading the window
+// would not give back what was set: Read gives back the twips set while the
+// window still stands at the pixels they give (or, `settling`, while the
+// window system has yet to place it), and the window's real place once it
+// has been moved or sized otherwise.
+struct KeptTwips {
+    double twips = 0;
+    bool set = false;
+
+    void Set(double value) {
+        twips = value;
+        set = true;
+    }
+    // The whole twips the window system is asked for.
+    int Whole() const;
+    double Read(int pixels, int dpi, bool settling = false) const;
+};
+
 // The one test of a user edit (N4): may `after` replace `before` in a box with
 // this layout? For a paste, FitPaste gives the part of `pasted` that fits when
 // inserted into `before` in place of the `replacedLength` characters (the
@@ -273,6 +292,17 @@ double PixelsToTwips(int pixels, int dpi);
 bool AcceptEdit(const ControlSpec& layout, TextView before, TextView after);
 Text FitPaste(const ControlSpec& layout, TextView before, std::size_t replacedStart, std::size_t replacedLength,
               TextView pasted);
+
+// A slider's value kept in its range: `min` to `max`, or `min` alone when
+// `max` lies below it, as the toolkits' scroll bars hold it.
+int SliderClamp(const ControlSpec& slider, int value);
+// What the user does to a slider: an arrow (a line, `smallChange`), the
+// track beside the thumb (a page, `largeChange`), toward the lower or the
+// higher end, or straight to either end (Home, End).
+enum class SliderMove : std::uint8_t { LineLess, LineMore, PageLess, PageMore, ToMin, ToMax };
+// The value `move` takes the slider to from `value`, in its range. Equal to
+// `value` at an end of the range: the move changes nothing (N2).
+int SliderValueAfter(const ControlSpec& slider, int value, SliderMove move);
 
 // Looks up an entry by name; nullptr when absent.
 const ControlSpec* FindControl(const FormSpec& form, std::string_view name);

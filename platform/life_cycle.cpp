@@ -164,13 +164,6 @@ bool LifeCycle::CloseBox(Form& form) {
     return Closing(form);
 }
 
-void LifeCycle::CloseWithoutUnload(Form& form) {
-    Window* window = Find(form);
-    if (!window || window->closing) return;
-    if (window == &main_) Finish();
-    else TakeDown(*window);
-}
-
 void LifeCycle::TakeDown(Window& window) {
     Form& form = *window.form;
     window.closing = true;

@@ -168,9 +168,6 @@ public:
     void EndSession();
     // The close box was pressed: CloseForm, and whether the window may go.
     bool CloseBox(Form& form);
-    // Takes a window down without Unload, for a test whose window refused
-    // to close and must go on.
-    void CloseWithoutUnload(Form& form);
     // The backend's destructor: every window goes without a notification or
     // a Detach (a FormClass may die before its toolkit).
     void Dismantle();

@@ -1,7 +1,14 @@
-// Tab order (N9), one algorithm for every backend: the controls that stop
-// right now, by tab index (ties in table order), in a ring. Which controls
-// stop (enabled, visible, an option button only while selected) is the
-// backend's to say, since only it knows the live state.
+// Tab order (N9): the controls that stop right now, by tab index (ties in
+// table order), in a ring. Which controls stop (enabled, visible, an option
+// button only while selected) is the backend's to say, since only it knows
+// the live state.
+//
+// The simulation and Qt move the focus with NextTabStop. Win32 leaves Tab to
+// the dialog manager (IsDialogMessage), which walks the child windows in
+// creation order and stops at those with WS_TABSTOP: the backend creates them
+// in TabOrderBefore's order and keeps WS_TABSTOP as its stopsNow says, so the
+// dialog manager walks the same ring. The contract's tab-order cases hold all
+// three to it. FirstTabStop, where a form's focus goes first, serves all three.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +17,14 @@
 #include <vector>
 
 namespace prt::forms {
+
+// The tab order's one comparison: a lower tab index comes first. Sorted
+// stably (or inserted behind its equals), equal indexes keep the table's
+// order.
+template <class Spec>
+bool TabOrderBefore(const Spec& a, const Spec& b) {
+    return a.tabIndex < b.tabIndex;
+}
 
 // The stop with the lowest tab index (the first in the table among equal
 // ones), where a form's focus goes first (N10); or, backward, the last.
@@ -39,7 +54,7 @@ C* NextTabStop(const std::vector<std::unique_ptr<C>>& controls, const std::type_
     for (const auto& control : controls) {
         if (control->layout().tabIndex < 0 || !stopsNow(*control)) continue;
         auto at = stops.end();
-        while (at != stops.begin() && (*(at - 1))->layout().tabIndex > control->layout().tabIndex) --at;
+        while (at != stops.begin() && TabOrderBefore(control->layout(), (*(at - 1))->layout())) --at;
         stops.insert(at, control.get());
     }
     if (stops.empty()) return nullptr;

@@ -5,7 +5,6 @@
 
 namespace prt {
 
-const char16_t kListFileName[] = u"PRTintwise.cpr";
 const char16_t kListBackupSuffix[] = u".bak";
 
 std::int16_t ColorList::LoadColorList() {

@@ -32,9 +32,8 @@ inline constexpr int kListSlots = 100;
 // name a 16-bit length allows. Nothing behind that is ever read.
 inline constexpr std::size_t kMaxListBytes = kListSlots * (8 + 65535);
 
-// The list file's name in the program folder, and the suffix of the copy kept
-// before a save that follows a failed load.
-extern const char16_t kListFileName[];
+// The suffix of the copy kept before a save that follows a failed load (the
+// file's own name, kListFileName, is in os/file_names.h).
 extern const char16_t kListBackupSuffix[];
 // How many backups of failed runs are kept at most (".bak", ".bak2", ...).
 inline constexpr int kListBackups = 100;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "os/file_names.h"
 #include "os/os.h"
 #include "store/color_list.h"
 #include "store/settings.h"

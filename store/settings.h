@@ -58,9 +58,8 @@ extern const char16_t kContactLine[];
 // The first line of the message LoadSettings shows when a read fails.
 extern const char16_t kSettingsNotReadLine[];
 
-// The settings file's name in the program folder, and the suffix of the copy
-// the exit keeps of a file too large to read.
-extern const char16_t kIniFileName[];
+// The suffix of the copy the exit keeps of a settings file too large to read
+// (the file's own name, kIniFileName, is in os/file_names.h).
 extern const char16_t kIniBackupSuffix[];
 
 class SettingsFile {

@@ -9,7 +9,6 @@ namespace prt {
 
 const char16_t kContactLine[] = u"(何度もこのｴﾗｰが表示されるようでしたらPondreedまでご連絡下さい)";
 const char16_t kSettingsNotReadLine[] = u"ｴﾗｰが発生しました。初期設定情報が正しく読み込まれていない可能性があります！";
-const char16_t kIniFileName[] = u"PRTintwise.ini";
 const char16_t kIniBackupSuffix[] = u".bak";
 
 Text ErrorText(TextView firstLine) {

@@ -270,11 +270,11 @@ public:
             }
             case XCB_BUTTON_RELEASE: {
                 const auto* b = reinterpret_cast<xcb_button_release_event_t*>(ev);
-                // A pick ended by a press waits for the buttons' release, so
-                // that it reaches no other program.
-                if (awaitingRelease_) {
+                if (!session_.Picking()) {
+                    // The state is the buttons' before this release.
                     const std::uint16_t others = b->state & kButtonMasks & ~(b->detail >= 1 && b->detail <= 5 ? XCB_BUTTON_MASK_1 << (b->detail - 1) : 0);
-                    if (others == 0) loop_.quit();
+                    session_.ButtonUp(others != 0);
+                    if (session_.Over()) loop_.quit();
                 } else {
                     apply(session_.ButtonReleased(ButtonOf(b->detail)), {b->root_x, b->root_y});
                 }
@@ -334,7 +334,7 @@ private:
     }
 
     void moved(ed::Point p) {
-        if (done_) return;
+        if (!session_.Picking()) return;
         pointer_ = p;
         double dpr = 1;
         std::vector<ed::Rect> monitors;
@@ -344,12 +344,9 @@ private:
             monitors.push_back({g.x(), g.y(), qRound(g.width() * r), qRound(g.height() * r)});
             if (monitors.back().contains(p)) dpr = r;
         }
-        const ed::MagnifierSize size = ed::MagnifierSizeAt(dpr);
-        const ed::Point place = ed::MagnifierPlace(p, ed::MonitorAt(monitors, p), size);
-        const ed::Rect before = shownAt_;
-        shownAt_ = {place.x, place.y, size.width, size.height};
-        if (magnifier_.isVisible() && ed::Overlap(before, ed::ReadRect(p))) {
-            // Out of the way first; what lay under it is read once redrawn.
+        const ed::MagnifierMove move = session_.Follow(p, ed::MonitorAt(monitors, p), ed::MagnifierSizeAt(dpr));
+        const ed::Point place{move.at.left, move.at.top};
+        if (!move.read) {
             magnifier_.present(shown_, place);
             xcb_flush(c_);
             QTimer::singleShot(20, &loop_, [this, p] {
@@ -364,7 +361,6 @@ private:
     }
 
     void apply(ed::Step step, ed::Point at) {
-        if (done_) return;
         switch (step.kind) {
             case ed::Step::Kind::None: return;
             case ed::Step::Kind::Warp:
@@ -384,10 +380,9 @@ private:
     }
 
     void finish() {
-        done_ = true;
         auto reply = Take(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_.root()), nullptr));
-        if (reply && (reply->mask & kButtonMasks) != 0) awaitingRelease_ = true;
-        else loop_.quit();
+        session_.End(reply && (reply->mask & kButtonMasks) != 0);
+        if (session_.Over()) loop_.quit();
     }
 
     static constexpr std::uint16_t kButtonMasks = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
@@ -400,12 +395,9 @@ private:
     Magnifier magnifier_;
     QEventLoop loop_;
     ed::Point pointer_;
-    ed::Rect shownAt_;  // where the magnifier stands, device pixels
     Magnifier::Pixels shown_{};
     forms::Colour colour_ = 0;
     bool taken_ = false;
-    bool done_ = false;
-    bool awaitingRelease_ = false;
 };
 
 }  // namespace

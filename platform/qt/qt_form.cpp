@@ -121,8 +121,8 @@ QtForm::QtForm(const forms::FormSpec& layout, QtToolkit& toolkit, QtForm* owner)
     // framed it that lands the frame a title bar too high.
     knownExtra_ = frameExtra();
     if (!layout.centreOnOwner) {
-        leftTwips_ = layout.left;
-        topTwips_ = layout.top;
+        left_.Set(layout.left);
+        top_.Set(layout.top);
         moveFrameTo({forms::TwipsToPixels(layout.left, px), forms::TwipsToPixels(layout.top, px)});
     }
 }
@@ -145,6 +145,15 @@ void QtForm::buildMenus() {
     // four entries of the main window no longer fit on one line.
     menuBar_->setFont(DesignedFont(9));
     const auto& menus = layout().menus;
+    // An entry that runs a command gives the keyboard back from the menu bar
+    // first, on the bar as in a drop-down.
+    auto command = [this](QAction* action, std::string name) {
+        QObject::connect(action, &QAction::triggered, window_, [this, name] {
+            LeaveMenus(menuBar_);
+            notifyMenu(name);
+        });
+        actions_.emplace(std::move(name), action);
+    };
     for (const forms::MenuSpec& entry : menus) {
         if (!entry.parent.empty()) continue;
         const bool hasItems = std::any_of(menus.begin(), menus.end(),
@@ -156,12 +165,7 @@ void QtForm::buildMenus() {
             dropDowns_.emplace(name, menu);
             actions_.emplace(name, menu->menuAction());
         } else {
-            QAction* action = menuBar_->addAction(ToQString(entry.caption));
-            QObject::connect(action, &QAction::triggered, window_, [this, name] {
-                LeaveMenus(menuBar_);
-                notifyMenu(name);
-            });
-            actions_.emplace(name, action);
+            command(menuBar_->addAction(ToQString(entry.caption)), name);
         }
     }
     for (const forms::MenuSpec& entry : menus) {
@@ -173,12 +177,7 @@ void QtForm::buildMenus() {
             actions_.emplace(name, parent->second->addSeparator());
             continue;
         }
-        QAction* action = parent->second->addAction(ToQString(entry.caption));
-        QObject::connect(action, &QAction::triggered, window_, [this, name] {
-                LeaveMenus(menuBar_);
-                notifyMenu(name);
-            });
-        actions_.emplace(name, action);
+        command(parent->second->addAction(ToQString(entry.caption)), name);
     }
 }
 
@@ -249,36 +248,24 @@ void QtForm::setCaption(const forms::Text& caption) { window_->setWindowTitle(To
 QSize QtForm::frameExtra() const { return window_->frameGeometry().size() - window_->size(); }
 
 namespace {
-// A value the rules set reads back exactly while it still maps to the pixel
-// the window stands at; once the window system has moved or sized the
-// window otherwise, the real place counts.
-double ReadBack(double asked, int pixels, int dpi, bool settling) {
-    if (asked >= 0 && (settling || forms::TwipsToPixels(static_cast<int>(std::lround(asked)), dpi) == pixels))
-        return asked;
-    return forms::PixelsToTwips(pixels, dpi);
-}
 // Long enough for a loaded window manager to have framed and placed the
 // window; far shorter than any move a user could make by hand.
 constexpr int kSettleMs = 1000;
 }  // namespace
 
-double QtForm::left() const { return ReadBack(leftTwips_, window_->frameGeometry().x(), dpi(), settling()); }
-double QtForm::top() const { return ReadBack(topTwips_, window_->frameGeometry().y(), dpi(), settling()); }
-double QtForm::width() const {
-    return ReadBack(widthTwips_, window_->frameGeometry().width(), dpi(), settling());
-}
-double QtForm::height() const {
-    return ReadBack(heightTwips_, window_->frameGeometry().height(), dpi(), settling());
-}
+double QtForm::left() const { return left_.Read(window_->frameGeometry().x(), dpi(), settling()); }
+double QtForm::top() const { return top_.Read(window_->frameGeometry().y(), dpi(), settling()); }
+double QtForm::width() const { return width_.Read(window_->frameGeometry().width(), dpi(), settling()); }
+double QtForm::height() const { return height_.Read(window_->frameGeometry().height(), dpi(), settling()); }
 
 void QtForm::setLeft(double twips) {
-    leftTwips_ = twips;
-    moveFrameTo({forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi()), window_->frameGeometry().y()});
+    left_.Set(twips);
+    moveFrameTo({forms::TwipsToPixels(left_.Whole(), dpi()), window_->frameGeometry().y()});
 }
 
 void QtForm::setTop(double twips) {
-    topTwips_ = twips;
-    moveFrameTo({window_->frameGeometry().x(), forms::TwipsToPixels(static_cast<int>(std::lround(twips)), dpi())});
+    top_.Set(twips);
+    moveFrameTo({window_->frameGeometry().x(), forms::TwipsToPixels(top_.Whole(), dpi())});
 }
 
 void QtForm::startSettling() { settling_.setRemainingTime(kSettleMs); }
@@ -304,17 +291,16 @@ void QtForm::frameMayHaveChanged() {
 }
 
 void QtForm::setSize(double widthTwips, double heightTwips) {
-    widthTwips_ = widthTwips;
-    heightTwips_ = heightTwips;
+    width_.Set(widthTwips);
+    height_.Set(heightTwips);
     startSettling();
     applyOuterSize();
 }
 
 void QtForm::applyOuterSize() {
-    if (!window_ || widthTwips_ < 0) return;
+    if (!window_ || !width_.set) return;
     const int px = dpi();
-    const QSize outer(forms::TwipsToPixels(static_cast<int>(std::lround(widthTwips_)), px),
-                      forms::TwipsToPixels(static_cast<int>(std::lround(heightTwips_)), px));
+    const QSize outer(forms::TwipsToPixels(width_.Whole(), px), forms::TwipsToPixels(height_.Whole(), px));
     const QSize inner = (outer - frameExtra()).expandedTo(QSize(1, 1));
     if (inner != window_->size()) window_->setFixedSize(inner);
 }

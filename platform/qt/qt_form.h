@@ -59,7 +59,6 @@ public:
 
     // For a test that builds a window outside the life cycle.
     void notifyLoad() { raiseLoad(); }
-    void notifyActivate() { raiseActivate(); }
     void notifyMenu(std::string_view entry) { raiseMenu(entry); }
 
     // The window manager has framed the window, or may have: once the frame's
@@ -97,7 +96,7 @@ private:
     // stands where that value puts it, or while the window manager may still
     // be carrying the request out (it frames, places and sizes a window
     // asynchronously, and more slowly the busier the machine is).
-    double leftTwips_ = -1, topTwips_ = -1, widthTwips_ = -1, heightTwips_ = -1;
+    forms::KeptTwips left_, top_, width_, height_;
     QDeadlineTimer settling_;
     bool settling() const { return !settling_.hasExpired(); }
     void applyOuterSize();

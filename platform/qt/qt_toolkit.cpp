@@ -57,7 +57,7 @@ QtToolkit::QtToolkit(const QtToolkitOptions& options) : options_(options), files
 QtToolkit::~QtToolkit() {
     sessionEnd_.reset();
     QObject::disconnect(qApp, nullptr, &anchor_, nullptr);
-    hooks_ = nullptr;
+    watcher_ = nullptr;
     // No Detach here: the window's class may be gone already (tests keep it
     // on the stack), and nothing runs on the window after this point.
     life_.Dismantle();
@@ -177,20 +177,20 @@ QWidget* QtToolkit::windowInFrontOf(const QtForm& form) const {
 }
 
 void QtToolkit::announceModal(QtForm& form) {
-    if (!hooks_) return;
+    if (!watcher_) return;
     QPointer<QWidget> alive(form.window());
     QTimer::singleShot(0, &anchor_, [this, alive, &form] {
-        if (alive && hooks_ && !form.closed()) hooks_->modalFormActive(form);
+        if (alive && watcher_ && !form.closed()) watcher_->modalFormActive(form);
     });
 }
 
 void QtToolkit::messageBoxActivated(QMessageBox& box) {
     runtime_.MessageBoxActivated();
-    if (hooks_ && !box.property("prtReported").toBool()) {
+    if (watcher_ && !box.property("prtReported").toBool()) {
         box.setProperty("prtReported", true);
         QPointer<QMessageBox> alive(&box);
         QTimer::singleShot(0, &anchor_, [this, alive] {
-            if (alive && hooks_) hooks_->messageBoxActive(*alive, KindOfBox(*alive));
+            if (alive && watcher_) watcher_->messageBoxActive(*alive, KindOfBox(*alive));
         });
     }
 }

@@ -98,20 +98,11 @@
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_window_watcher.h"
 
 class QMessageBox;
 
 namespace prt::qtk {
-
-// What the test driver needs to see of modal windows as they come up.
-class QtTestHooks {
-public:
-    virtual ~QtTestHooks() = default;
-    // A modal form has become active for the first time.
-    virtual void modalFormActive(QtForm& form) = 0;
-    // A message box is up and active.
-    virtual void messageBoxActive(QMessageBox& box, forms::MessageKind kind) = 0;
-};
 
 class QtToolkit final : public forms::Toolkit, private forms::WindowSystem {
 public:
@@ -145,8 +136,8 @@ public:
     bool closing(const QtForm& form) const { return life_.Closing(form); }
 
     // For the forms and the driver.
-    void setHooks(QtTestHooks* hooks) { hooks_ = hooks; }
-    QtTestHooks* hooks() const { return hooks_; }
+    void setWatcher(QtWindowWatcher* watcher) { watcher_ = watcher; }
+    QtWindowWatcher* watcher() const { return watcher_; }
     void activationChanged(QtForm& form);
     // The control's window is being torn down.
     void controlGone(QtControl& control) { runtime_.ForgetControl(control); }
@@ -161,8 +152,6 @@ public:
     // up, else the innermost modal form, else the main window when shown.
     QWidget* expectedActiveWindow() const;
     QtForm* topForm() const;
-    // Closes a window whose Unload refused, for a test that must go on.
-    void forceClose(QtForm& form) { life_.CloseWithoutUnload(form); }
     // Shows a window and activates it; returns once the window system has
     // made it active (bounded), so that Activate and GotFocus have run.
     void showAndActivate(QtForm& form);
@@ -199,7 +188,7 @@ private:
     // as they go.
     forms::LifeCycle life_{runtime_, *this};
     QPointer<QMessageBox> box_;
-    QtTestHooks* hooks_ = nullptr;
+    QtWindowWatcher* watcher_ = nullptr;
     forms::ProgramFiles files_;
     // Wakes the running copy when a refused one asks it to come forward;
     // declared after the lock, so it goes before the descriptor closes.

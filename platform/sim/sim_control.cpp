@@ -62,10 +62,7 @@ int SimControl::value() const {
     }
 }
 
-int SimControl::clampToRange(int value) const {
-    const auto [low, high] = std::minmax(layout().min, layout().max);
-    return std::clamp(value, low, high);
-}
+int SimControl::clampToRange(int value) const { return SliderClamp(layout(), value); }
 
 void SimControl::clearOtherOptions() {
     for (const ControlSpec& other : form_.layout().controls) {

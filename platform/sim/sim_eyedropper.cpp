@@ -1,6 +1,5 @@
 // The eyedropper on the simulation: the screen is not simulated, so what
 // the user picks comes from the driver's queue, like a message box's answer.
-#include "platform/sim/sim_driver.h"
 #include "platform/sim/sim_toolkit.h"
 
 namespace prt::forms::sim {
@@ -14,16 +13,6 @@ ScreenPick SimToolkit::PickScreenColour(PickStart start) {
     const ScreenPick pick = picks_.front();
     picks_.pop_front();
     return pick;
-}
-
-void SimDriver::PressPicture(Form& form, std::string_view name) {
-    static constexpr Kind kPicture = Kind::Picture;
-    Act([&] {
-        SimControl* control = Reach(form, name, "PressPicture", &kPicture);
-        if (control == nullptr) return;
-        if (control->layout().tabIndex >= 0 && !FocusByClick(*control)) return;
-        control->notifyMouseDown();
-    });
 }
 
 }  // namespace prt::forms::sim

@@ -19,7 +19,7 @@
 //   N7  menus           TOOLKIT   SimDriver::ChooseMenu touches no focus.
 //                       SHARED    the keys in the menus: forms::MenuKeys
 //                                 (platform/menu_keys.cpp), the place kept by
-//                                 SimDriver::PressKeys (sim_menu_keys.cpp).
+//                                 SimDriver::PressKeys (driver/sim_menu_keys.cpp).
 //   N8  clicks          TOOLKIT   SimDriver::FocusByClick first, then the click.
 //   N9  tab order       SHARED    forms::NextTabStop (SimForm::nextTabStop); Enter and
 //                                 Esc in SimDriver::PressKey.
@@ -60,7 +60,7 @@
 #include "platform/forms.h"
 #include "platform/life_cycle.h"
 #include "platform/program_files.h"
-#include "platform/scripted_answers.h"
+#include "platform/testing/scripted_answers.h"
 #include "platform/sim/sim_form.h"
 
 namespace prt::forms::sim {

@@ -10,6 +10,7 @@
 
 #include <oleacc.h>
 
+#include "platform/win32/win32_form.h"
 #include "platform/win32/win32_text.h"
 
 namespace prt::win32 {

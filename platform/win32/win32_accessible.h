@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_control.h"
 
 namespace prt::win32 {
 

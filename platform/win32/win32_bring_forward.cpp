@@ -7,7 +7,8 @@
 // into: the main window, or the dialog or message box in front of it.
 #include <string>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_bring_forward.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {

@@ -2,7 +2,7 @@
 // readers. A clipboard held by another program is passed over.
 #include <cstring>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_text.h"
 
 namespace prt::win32 {

@@ -4,7 +4,9 @@
 // (focus, through the subclass procedure).
 #include <algorithm>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_text.h"
 
@@ -69,9 +71,9 @@ Win32Control::~Win32Control() {
     if (backBrush_) DeleteObject(backBrush_);
 }
 
-bool Win32Control::TakesFocus() const {
-    return layout().tabIndex >= 0 && kind() != Kind::Label && kind() != Kind::Frame;
-}
+bool Win32Control::TakesFocus() const { return forms::TakesFocus(layout()); }
+
+bool Win32Control::TabStop() const { return TakesFocus() && (kind() != Kind::Option || value() == 1); }
 
 bool Win32Control::Quiet() const { return form_.closing(); }
 
@@ -103,7 +105,7 @@ void Win32Control::Create(HWND parent, int id, const RECT& r, int fontPixels) {
         // No page size: with one, the highest value the user can reach would
         // be max - page + 1.
         SetScrollRange(hwnd_, SB_CTL, c.min, c.max, FALSE);
-        value_ = std::clamp(c.value, c.min, std::max(c.min, c.max));
+        value_ = forms::SliderClamp(c, c.value);
         SetScrollPos(hwnd_, SB_CTL, value_, FALSE);
         break;
     case Kind::CheckBox:
@@ -260,7 +262,7 @@ void Win32Control::setValue(int v) {
     case Kind::Slider: {
         // SetScrollPos notifies nothing; the change is raised here, nested,
         // and only for a value that differs (N1).
-        const int nv = std::clamp(v, layout().min, std::max(layout().min, layout().max));
+        const int nv = forms::SliderClamp(layout(), v);
         if (nv == value_) return;
         value_ = nv;
         SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
@@ -283,13 +285,13 @@ void Win32Control::setValue(int v) {
     }
 }
 
-// Tab visits an option button only while it is selected (N9).
+// The dialog manager's Tab follows WS_TABSTOP: kept as TabStop says for
+// every option button of the group, whose selection has just changed.
 void Win32Control::SetOptionTabStops() {
     for (auto* option : form_.OptionGroup(*this)) {
-        if (!option->hwnd() || !option->TakesFocus()) continue;
+        if (!option->hwnd()) continue;
         LONG_PTR style = GetWindowLongPtrW(option->hwnd(), GWL_STYLE);
-        const bool selected = SendMessageW(option->hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-        style = selected ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        style = option->TabStop() ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
         SetWindowLongPtrW(option->hwnd(), GWL_STYLE, style);
     }
 }
@@ -299,16 +301,16 @@ void Win32Control::OnHScroll(int code) {
     const auto& c = layout();
     int nv = value_;
     switch (code) {
-    case SB_LINELEFT: nv -= c.smallChange; break;
-    case SB_LINERIGHT: nv += c.smallChange; break;
-    case SB_PAGELEFT: nv -= c.largeChange; break;
-    case SB_PAGERIGHT: nv += c.largeChange; break;
-    case SB_LEFT: nv = c.min; break;
-    case SB_RIGHT: nv = c.max; break;
+    case SB_LINELEFT: nv = forms::SliderValueAfter(c, value_, forms::SliderMove::LineLess); break;
+    case SB_LINERIGHT: nv = forms::SliderValueAfter(c, value_, forms::SliderMove::LineMore); break;
+    case SB_PAGELEFT: nv = forms::SliderValueAfter(c, value_, forms::SliderMove::PageLess); break;
+    case SB_PAGERIGHT: nv = forms::SliderValueAfter(c, value_, forms::SliderMove::PageMore); break;
+    case SB_LEFT: nv = forms::SliderValueAfter(c, value_, forms::SliderMove::ToMin); break;
+    case SB_RIGHT: nv = forms::SliderValueAfter(c, value_, forms::SliderMove::ToMax); break;
     case SB_THUMBPOSITION: {
         SCROLLINFO info{sizeof(info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
         GetScrollInfo(hwnd_, SB_CTL, &info);
-        nv = info.nTrackPos;
+        nv = forms::SliderClamp(c, info.nTrackPos);
         break;
     }
     case SB_ENDSCROLL:
@@ -319,7 +321,6 @@ void Win32Control::OnHScroll(int code) {
         // SB_THUMBTRACK: nothing until the release.
         return;
     }
-    nv = std::clamp(nv, c.min, std::max(c.min, c.max));
     // The control never moves its own thumb.
     SetScrollPos(hwnd_, SB_CTL, nv, TRUE);
     DrawFocusFrame();

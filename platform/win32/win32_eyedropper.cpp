@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/eyedropper.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 
 namespace prt::win32 {
 namespace ed = forms::eyedropper;
@@ -208,7 +210,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     const std::vector<ed::Rect> monitors = Monitors();
     const ed::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    const ed::Session session(start, desktop);
+    ed::Session session(start, desktop);
 
     // The capture's owner: the cover for a menu pick, an unshown one else.
     HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, kCoverClass,
@@ -225,21 +227,16 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     HCURSOR before = SetCursor(cursor);
     SetCapture(cover);
 
-    ed::Rect standing{};  // the magnifier's place once shown
-    bool stale = false;   // shown pixels read while it stood over them
+    bool stale = false;  // the pixels shown wait for the next tick
     auto show = [&](ed::Point p) {
         state.unit = UnitAt(p);
-        const ed::MagnifierSize size = ed::MagnifierSizeAt(state.unit);
-        const ed::Point at = ed::MagnifierPlace(p, ed::MonitorAt(monitors, p), size);
-        // Under its last place the magnifier would read itself: it moves
-        // first, and the next tick reads what it uncovered.
-        stale = IsWindowVisible(magnifier) && ed::Overlap(standing, ed::ReadRect(p));
-        standing = {at.x, at.y, size.width, size.height};
-        if (!stale) {
+        const ed::MagnifierMove move = session.Follow(p, ed::MonitorAt(monitors, p), ed::MagnifierSizeAt(state.unit));
+        stale = !move.read;
+        if (move.read) {
             const std::vector<forms::Colour> pixels = ReadScreen(ed::ReadRect(p));
             std::copy(pixels.begin(), pixels.end(), state.pixels);
         }
-        SetWindowPos(magnifier, HWND_TOPMOST, at.x, at.y, size.width, size.height,
+        SetWindowPos(magnifier, HWND_TOPMOST, move.at.left, move.at.top, move.at.width, move.at.height,
                      SWP_NOACTIVATE | SWP_SHOWWINDOW);
         InvalidateRect(magnifier, nullptr, FALSE);
         UpdateWindow(magnifier);
@@ -251,7 +248,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     SetTimer(cover, 1, 10, nullptr);
 
     ScreenPick result{ScreenPick::Outcome::Cancelled};
-    bool done = false, awaitRelease = false;
+    auto buttonsHeld = [] { return ((GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000) != 0; };
     auto apply = [&](ed::Step step, ed::Point at) {
         switch (step.kind) {
         case ed::Step::Kind::None: return;
@@ -263,14 +260,12 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
             result = {ScreenPick::Outcome::Taken, ReadScreen({at.x, at.y, 1, 1}).front()};
             [[fallthrough]];
         case ed::Step::Kind::Cancel:
-            done = true;
-            // A pick ended by a press keeps the mouse until its release.
-            awaitRelease = (GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000;
+            session.End(buttonsHeld());
             return;
         }
     };
     MSG msg;
-    while (!Ended() && (!done || awaitRelease)) {
+    while (!Ended() && !session.Over()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage(static_cast<int>(msg.wParam));
@@ -278,7 +273,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
         }
         if (got < 0) break;
         if (IsKeyMessage(msg.message)) {
-            if (msg.message == WM_KEYDOWN && !done) {
+            if (msg.message == WM_KEYDOWN) {
                 const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
                 const ed::Point at = CursorAt();
                 apply(session.KeyPressed(KeyOf(msg.wParam), shift, at), at);
@@ -287,10 +282,8 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
         }
         if (IsMouseMessage(msg.message)) {
             const ed::Point at = CursorAt();
-            if (done) {
-                if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) {
-                    awaitRelease = (GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000;
-                }
+            if (!session.Picking()) {
+                if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) session.ButtonUp(buttonsHeld());
                 continue;
             }
             switch (msg.message) {
@@ -306,7 +299,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
             continue;
         }
         if (msg.hwnd == cover && msg.message == WM_TIMER) {
-            if (const ed::Point at = CursorAt(); !done && (stale || !(at == shown))) {
+            if (const ed::Point at = CursorAt(); session.Picking() && (stale || !(at == shown))) {
                 shown = at;
                 show(at);
             }
@@ -314,7 +307,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
         }
         DispatchOne(msg);
         // Another program took the mouse: the pick ends as cancelled.
-        if (!done && GetCapture() != cover) break;
+        if (session.Picking() && GetCapture() != cover) break;
     }
     ReleaseCapture();
     SetCursor(before);

@@ -5,7 +5,8 @@
 // layout stays as designed and every glyph keeps its own shape.
 #include <algorithm>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_system.h"
 
 namespace prt::win32 {
 

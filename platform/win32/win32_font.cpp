@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
 
 namespace prt::win32 {
 

@@ -8,7 +8,10 @@
 
 #include "platform/control_lookup.h"
 #include "platform/tab_order.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_font.h"
+#include "platform/win32/win32_menu_keys.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_text.h"
 
@@ -48,7 +51,7 @@ std::vector<const forms::ControlSpec*> CreationOrder(const forms::FormSpec& layo
             return c->tabIndex >= 0 ? 0 : 1;
         };
         if (rank(a) != rank(b)) return rank(a) < rank(b);
-        if (rank(a) == 0) return a->tabIndex < b->tabIndex;
+        if (rank(a) == 0) return forms::TabOrderBefore(*a, *b);
         return false;
     });
     return order;
@@ -201,6 +204,8 @@ std::vector<Win32Control*> Win32Form::OptionGroup(const Win32Control& option) co
     std::vector<Win32Control*> group;
     for (const auto& c : controls_)
         if (c->kind() == forms::Kind::Option && c->layout().parent == option.layout().parent) group.push_back(c.get());
+    std::stable_sort(group.begin(), group.end(),
+                     [](const auto* a, const auto* b) { return forms::TabOrderBefore(a->layout(), b->layout()); });
     return group;
 }
 
@@ -208,31 +213,25 @@ forms::Text Win32Form::caption() const { return FromWide(WindowTextOf(hwnd_)); }
 
 void Win32Form::setCaption(const forms::Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
 
-namespace {
-double Read(const auto& kept, int pixels, int dpi) {
-    return kept.set && kept.pixels == pixels ? kept.twips : forms::PixelsToTwips(pixels, dpi);
-}
-}  // namespace
-
 double Win32Form::left() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(left_, r.left, dpi_);
+    return left_.Read(r.left, dpi_);
 }
 double Win32Form::top() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(top_, r.top, dpi_);
+    return top_.Read(r.top, dpi_);
 }
 double Win32Form::width() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(width_, r.right - r.left, dpi_);
+    return width_.Read(r.right - r.left, dpi_);
 }
 double Win32Form::height() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    return Read(height_, r.bottom - r.top, dpi_);
+    return height_.Read(r.bottom - r.top, dpi_);
 }
 
 void Win32Form::setLeft(double twips) {
@@ -240,7 +239,7 @@ void Win32Form::setLeft(double twips) {
     GetWindowRect(hwnd_, &r);
     const int x = forms::TwipsToPixels(Round(twips), dpi_);
     SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    left_ = {twips, x, true};
+    left_.Set(twips);
 }
 
 void Win32Form::setTop(double twips) {
@@ -248,15 +247,15 @@ void Win32Form::setTop(double twips) {
     GetWindowRect(hwnd_, &r);
     const int y = forms::TwipsToPixels(Round(twips), dpi_);
     SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    top_ = {twips, y, true};
+    top_.Set(twips);
 }
 
 void Win32Form::setSize(double widthTwips, double heightTwips) {
     const int w = forms::TwipsToPixels(Round(widthTwips), dpi_);
     const int h = forms::TwipsToPixels(Round(heightTwips), dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    width_ = {widthTwips, w, true};
-    height_ = {heightTwips, h, true};
+    width_.Set(widthTwips);
+    height_.Set(heightTwips);
 }
 
 bool Win32Form::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
@@ -265,9 +264,8 @@ void Win32Form::RestoreFocus() {
     HWND target = savedFocus_;
     if (!(target && IsWindow(target) && IsChild(hwnd_, target) && IsWindowEnabled(target) &&
           IsWindowVisible(target))) {
-        const Win32Control* first = forms::FirstTabStop(controls_, true, [](const Win32Control& c) {
-            return c.TakesFocus() && IsWindowEnabled(c.hwnd()) && (c.kind() != forms::Kind::Option || c.value() == 1);
-        });
+        const Win32Control* first = forms::FirstTabStop(
+            controls_, true, [](const Win32Control& c) { return c.TabStop() && IsWindowEnabled(c.hwnd()); });
         target = first ? first->hwnd() : nullptr;
     }
     SetFocus(target ? target : hwnd_);

@@ -21,7 +21,7 @@
 #include <span>
 
 #include "platform/menu_keys.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_menu_keys.h"
 #include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {

@@ -6,7 +6,7 @@
 // one-line message breaks in the middle. The same hook widens the box.
 #include <algorithm>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_wine.h"
 #include "platform/win32/win32_window_text.h"

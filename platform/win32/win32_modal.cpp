@@ -2,7 +2,8 @@
 // the owner disabled and given back its activation and focus before the form
 // goes (N11); and what Windows tells the focus runtime: where each focus move
 // went, so that switches of programs raise nothing.
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_toolkit_impl.h"
 
 namespace prt::win32 {
 

@@ -1,7 +1,8 @@
 // What every control's window procedure adds to the standard one: the focus
 // notifications, and for text boxes the length rule on every user edit.
 #include "platform/win32/win32_accessible.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 
 namespace prt::win32 {

@@ -1,5 +1,5 @@
 // Screen metrics, DPI and the program's icon.
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_system.h"
 
 namespace prt::win32 {
 

@@ -95,7 +95,12 @@
 
 #include <algorithm>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_bring_forward.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_menu_keys.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_wine.h"
 
@@ -316,9 +321,7 @@ bool Win32Toolkit::MoveAmongOptions(Win32Form& form, const MSG& msg) {
     if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return false;
     Win32Control* option = form.FindByHwnd(msg.hwnd);
     if (!option || option->kind() != forms::Kind::Option) return false;
-    auto group = form.OptionGroup(*option);
-    std::stable_sort(group.begin(), group.end(),
-                     [](auto* a, auto* b) { return a->layout().tabIndex < b->layout().tabIndex; });
+    const auto group = form.OptionGroup(*option);
     const auto n = static_cast<int>(group.size());
     const int step = vk == VK_UP || vk == VK_LEFT ? -1 : 1;
     int at = static_cast<int>(std::find(group.begin(), group.end(), option) - group.begin());

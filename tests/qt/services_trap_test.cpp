@@ -30,9 +30,9 @@ namespace {
 class ServicesTrap : public QtTrapTest {};
 
 // Sees each box as the driver does, and keeps what a user reads on it.
-class BoxSpy final : public QtTestHooks {
+class BoxSpy final : public QtWindowWatcher {
 public:
-    explicit BoxSpy(QtTestHooks& inner) : inner_(inner) {}
+    explicit BoxSpy(QtWindowWatcher& inner) : inner_(inner) {}
     void modalFormActive(QtForm& form) override { inner_.modalFormActive(form); }
     void messageBoxActive(QMessageBox& box, forms::MessageKind kind) override {
         // A language change queued before the box came up arrives now.
@@ -59,13 +59,13 @@ public:
     double firstLine = 0;
 
 private:
-    QtTestHooks& inner_;
+    QtWindowWatcher& inner_;
 };
 
 TEST_F(ServicesTrap, MessageBoxesSpeakJapaneseThroughALanguageChange) {
     StartMain();
-    BoxSpy spy(*toolkit().hooks());
-    toolkit().setHooks(&spy);
+    BoxSpy spy(*toolkit().watcher());
+    toolkit().setWatcher(&spy);
     struct Case {
         forms::MessageKind kind;
         forms::Answer answer;
@@ -94,15 +94,15 @@ TEST_F(ServicesTrap, MessageBoxesSpeakJapaneseThroughALanguageChange) {
         EXPECT_EQ(spy.buttons, c.buttons);
         EXPECT_EQ(spy.defaultButton, c.defaultButton);
     }
-    toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+    toolkit().setWatcher(&dynamic_cast<QtWindowWatcher&>(user()));
 }
 
 // Windows widens a message box to its longest line before it wraps; Qt
 // wraps at 500 pixels, which broke the list-full message in the middle.
 TEST_F(ServicesTrap, AMessageBoxKeepsItsFirstLineWholeWhenItFitsHalfTheScreen) {
     StartMain();
-    BoxSpy spy(*toolkit().hooks());
-    toolkit().setHooks(&spy);
+    BoxSpy spy(*toolkit().watcher());
+    toolkit().setWatcher(&spy);
     const double halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2.0;
     const std::u16string full = u"現在すでに100件保存されています。保存したい場合は1件削除してからやり直して下さい！";
     // As much of the list-full message as fits half of this screen.
@@ -123,7 +123,7 @@ TEST_F(ServicesTrap, AMessageBoxKeepsItsFirstLineWholeWhenItFitsHalfTheScreen) {
     user().AnswerNextMessage(forms::Answer::Ok);
     toolkit().ShowMessage(longer, forms::MessageKind::Information);
     EXPECT_LT(spy.labelWidth, spy.firstLine);
-    toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+    toolkit().setWatcher(&dynamic_cast<QtWindowWatcher&>(user()));
 }
 
 // The program speaks Japanese only; a context menu in English beside it
@@ -146,12 +146,12 @@ TEST_F(ServicesTrap, QtsOwnTextsAreJapaneseWhateverTheLocale) {
 
 TEST_F(ServicesTrap, TheCloseBoxOfAMessageBoxAnswersNoOrOk) {
     StartMain();
-    BoxSpy spy(*toolkit().hooks());
+    BoxSpy spy(*toolkit().watcher());
     spy.closeBox = true;
-    toolkit().setHooks(&spy);
+    toolkit().setWatcher(&spy);
     EXPECT_EQ(toolkit().ShowMessage(u"終了しますか？", forms::MessageKind::Question), forms::Answer::No);
     EXPECT_EQ(toolkit().ShowMessage(u"保存しました。", forms::MessageKind::Information), forms::Answer::Ok);
-    toolkit().setHooks(&dynamic_cast<QtTestHooks&>(user()));
+    toolkit().setWatcher(&dynamic_cast<QtWindowWatcher&>(user()));
     EXPECT_EQ(user().ActiveFormName(), "frmTest");
 }
 

@@ -52,11 +52,11 @@ TEST_P(SessionEndTrap, OneSignalIsOneSessionEndAndNothingRunsAfterIt) {
         break;
     case Open::MessageBox: {
         // No one answers the box: only the session's end can close it.
-        QtTestHooks* hooks = toolkit().hooks();
-        toolkit().setHooks(nullptr);
+        QtWindowWatcher* hooks = toolkit().watcher();
+        toolkit().setWatcher(nullptr);
         QTimer::singleShot(100, [&] { ::kill(::getpid(), c.signal); });
         answer = toolkit().ShowMessage(u"終了しますか？", forms::MessageKind::Question);
-        toolkit().setHooks(hooks);
+        toolkit().setWatcher(hooks);
         EXPECT_EQ(answer, forms::Answer::No) << "the box is left as Esc leaves it";
         break;
     }
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTrap,
 using SessionEndDuringLoad = QtTrapTest;
 
 TEST_F(SessionEndDuringLoad, IsHeldUntilLoadReturnsAndItsBoxesShowNothing) {
-    toolkit().setHooks(nullptr);  // no one answers a box
+    toolkit().setWatcher(nullptr);  // no one answers a box
     std::vector<std::string> seen;
     main.onLoad = [&](forms::Form& live) {
         live.onSessionEnd = [&] { seen.push_back("SessionEnd"); };

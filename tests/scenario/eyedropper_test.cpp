@@ -1,7 +1,7 @@
 // The eyedropper's rules on the simulation, whose screen is a queue of the
 // user's picks: a taken colour becomes the current colour as if typed, a
 // cancel changes nothing, and the two ways in reach the same rule.
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 #include "platform/sim/sim_toolkit.h"
 #include "tests/scenario/harness.h"
 

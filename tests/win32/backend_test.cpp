@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/win32/win32_font.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_window_text.h"

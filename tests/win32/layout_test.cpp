@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_system.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_text.h"
 #include "tests/win32/scaled_start.h"

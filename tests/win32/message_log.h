@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_wine.h"
 
 namespace prt::win32::test {

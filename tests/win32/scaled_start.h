@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "platform/win32/driver/win32_driver.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_system.h"
 #include "tests/scenario/harness.h"
 
 namespace prt::win32::test {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/win32/driver/win32_driver.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_wine.h"
 #include "platform/win32/win32_window_text.h"
 #include "store/settings.h"

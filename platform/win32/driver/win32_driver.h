@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "platform/driver.h"
-#include "platform/scripted_answers.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/testing/scripted_answers.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_toolkit_impl.h"
 
 namespace prt::win32 {
 

@@ -35,6 +35,31 @@ TEST(EyedropperMode, TheMagnifierStaysWhollyOnTheMonitorUnderThePointerAndOffIts
     EXPECT_EQ(MagnifierPlace({100, 100}, kMonitors[0], MagnifierSizeAt(1)), (Point{100 + kGap, 100 + kGap}));
 }
 
+// Flipped to the left or above, the magnifier keeps the pointer's gap (times
+// the scale) on that side too: without it the magnifier's edge would touch
+// the pointer, which the check above misses whenever the other side keeps
+// its gap.
+TEST(EyedropperMode, AFlippedMagnifierKeepsItsGapFromThePointer) {
+    struct Case {
+        double scale;
+        Point pointer;
+        Point expected;
+    };
+    // 88 x 106 pixels at 100 %, gap 20; 176 x 212 at 200 %, gap 40.
+    const Case cases[] = {
+        {1.0, {100, 760}, {120, 634}},   // above
+        {1.0, {1000, 100}, {892, 120}},  // to the left
+        {1.0, {1000, 760}, {892, 634}},  // both
+        {2.0, {100, 760}, {140, 508}},
+        {2.0, {1000, 100}, {784, 140}},
+        {2.0, {1000, 760}, {784, 508}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " at " << c.pointer.x << "," << c.pointer.y);
+        EXPECT_EQ(MagnifierPlace(c.pointer, kMonitors[0], MagnifierSizeAt(c.scale)), c.expected);
+    }
+}
+
 TEST(EyedropperMode, AMonitorGapIsAnsweredByTheNearestMonitor) {
     EXPECT_EQ(MonitorAt(kMonitors, {1500, 700}), kMonitors[1]);  // below the smaller one
     EXPECT_EQ(MonitorAt(kMonitors, {-5, 10}), kMonitors[0]);
@@ -84,6 +109,46 @@ TEST(EyedropperMode, TheMenuPickTakesAtThePressTheHeldPickAtTheRelease) {
     }
     EXPECT_EQ(HtmlCode(0x563412), u"#123456");
     EXPECT_EQ(HtmlCode(0xFF00A0), u"#A000FF");
+}
+
+// A move that would read pixels under the magnifier's last place moves it
+// first and reads only when followed again, once the screen has redrawn:
+// else the magnifier would show itself.
+TEST(EyedropperMode, APointerUnderTheMagnifierIsReadOnlyOnceTheMagnifierHasMovedAway) {
+    Session s(PickStart::Menu, kMonitors[0]);
+    const MagnifierSize size = MagnifierSizeAt(1);
+    const MagnifierMove first = s.Follow({100, 100}, kMonitors[0], size);
+    EXPECT_TRUE(first.read) << "nothing stands in the way of the first read";
+    EXPECT_EQ(first.at, (Rect{120, 120, size.width, size.height}));
+    const Point under{150, 150};  // inside the magnifier just placed
+    ASSERT_TRUE(first.at.contains(under));
+    const MagnifierMove moved = s.Follow(under, kMonitors[0], size);
+    EXPECT_FALSE(moved.read);
+    EXPECT_EQ(moved.at, (Rect{170, 170, size.width, size.height}));
+    EXPECT_TRUE(s.Follow(under, kMonitors[0], size).read);
+    EXPECT_TRUE(s.Follow({400, 400}, kMonitors[0], size).read) << "far from where it stood";
+}
+
+// Taken or cancelled with a button down, the pick holds the pointer until
+// the last button is up, and meanwhile answers nothing.
+TEST(EyedropperMode, AnEndedPickKeepsThePointerUntilEveryButtonIsUp) {
+    Session held(PickStart::ButtonHeld, kMonitors[0]);
+    held.End(true);
+    EXPECT_FALSE(held.Picking());
+    EXPECT_FALSE(held.Over());
+    EXPECT_EQ(held.ButtonReleased(Button::Left).kind, Step::Kind::None);
+    EXPECT_EQ(held.ButtonPressed(Button::Right).kind, Step::Kind::None);
+    EXPECT_EQ(held.KeyPressed(Key::Enter, false, {5, 5}).kind, Step::Kind::None);
+    held.ButtonUp(true);  // one of two buttons up
+    EXPECT_FALSE(held.Over());
+    held.ButtonUp(false);
+    EXPECT_TRUE(held.Over());
+
+    Session byKey(PickStart::Menu, kMonitors[0]);
+    byKey.ButtonUp(false);  // a release while picking ends nothing
+    EXPECT_TRUE(byKey.Picking());
+    byKey.End(false);
+    EXPECT_TRUE(byKey.Over());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_backend.h"
+#include "platform/sim/driver/sim_backend.h"
 #include "tests/os/temp_folder.h"
 #include "tests/platform/test_forms.h"
 

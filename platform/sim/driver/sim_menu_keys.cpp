@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/menu_keys.h"
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 
 namespace prt::forms::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/scripted_answers.h"
+#include "platform/testing/scripted_answers.h"
 
 #include "core/colour.h"
 

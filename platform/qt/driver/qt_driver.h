@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/driver.h"
-#include "platform/scripted_answers.h"
+#include "platform/testing/scripted_answers.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
 class QScrollBar;
@@ -28,7 +28,7 @@ public slots:
     void open(const QUrl& url);
 };
 
-class QtDriver final : public forms::UserDriver, public QtTestHooks {
+class QtDriver final : public forms::UserDriver, public QtWindowWatcher {
 public:
     explicit QtDriver(QtToolkit& toolkit);
     ~QtDriver() override;

@@ -1,6 +1,6 @@
-// The driver's scripts, hooks and read-outs; the input side is in
+// The driver's scripts, window watching and read-outs; the input side is in
 // qt_driver_input.cpp.
-#include "platform/qt/backend/qt_driver.h"
+#include "platform/qt/driver/qt_driver.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -24,7 +25,7 @@ namespace prt::qtk {
 void AddressCatcher::open(const QUrl& url) { last = FromQString(url.toString()); }
 
 QtDriver::QtDriver(QtToolkit& toolkit) : toolkit_(toolkit) {
-    toolkit_.setHooks(this);
+    toolkit_.setWatcher(this);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher_, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher_, "open");
 }
@@ -32,7 +33,7 @@ QtDriver::QtDriver(QtToolkit& toolkit) : toolkit_(toolkit) {
 QtDriver::~QtDriver() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    toolkit_.setHooks(nullptr);
+    toolkit_.setWatcher(nullptr);
     for (const std::string& fault : scripts_.Leftovers()) ADD_FAILURE() << fault;
 }
 
@@ -109,7 +110,9 @@ void QtDriver::modalFormActive(QtForm& form) {
         if (!form.closed()) ADD_FAILURE() << "the script of modal window " << name << " left it open; closing it";
     }
     if (!form.closed()) toolkit_.CloseForm(form);
-    if (!form.closed()) toolkit_.forceClose(form);
+    // Its Unload refused: the window goes all the same, so that the test
+    // goes on (ShowModal takes it down once its loop has ended).
+    if (!form.closed() && form.loop) form.loop->quit();
 }
 
 forms::Text QtDriver::ClipboardText() {

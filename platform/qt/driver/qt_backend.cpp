@@ -1,11 +1,11 @@
 // MakeBackend for the Qt test executables: the Qt toolkit over a fresh
-// program folder, with the driver as its hooks. The executable's main makes
+// program folder, with the driver as its window watcher. The executable's main makes
 // the QApplication.
 #include <memory>
 
 #include "core/colour.h"
 #include "platform/driver.h"
-#include "platform/qt/backend/qt_driver.h"
+#include "platform/qt/driver/qt_driver.h"
 #include "platform/qt/qt_toolkit_impl.h"
 
 namespace prt::forms {

@@ -3,7 +3,7 @@
 // open by its script, a click on a blocked window) fails the running test.
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_backend.h"
+#include "platform/sim/driver/sim_backend.h"
 
 namespace prt::forms {
 

@@ -1,6 +1,6 @@
 // The simulated mouse, the menus and what the driver reads back; the
 // keyboard is in sim_keyboard.cpp.
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 
 #include <string>
 
@@ -99,8 +99,9 @@ void SimDriver::MoveSlider(Form& form, std::string_view slider, const char* acti
         }
         SimControl* control = Reach(form, slider, action, &kSlider);
         if (!control || !FocusByClick(*control)) return;
-        const int step = track ? control->layout().largeChange : control->layout().smallChange;
-        control->userSetValue(control->value() + direction * step);
+        const SliderMove move = track ? (direction < 0 ? SliderMove::PageLess : SliderMove::PageMore)
+                                      : (direction < 0 ? SliderMove::LineLess : SliderMove::LineMore);
+        control->userSetValue(SliderValueAfter(control->layout(), control->value(), move));
     });
 }
 
@@ -181,6 +182,16 @@ Colour SimDriver::DrawnColour(Form& form, std::string_view control) {
         return kDefaultColour;
     }
     return picture->backColour();
+}
+
+void SimDriver::PressPicture(Form& form, std::string_view name) {
+    static constexpr Kind kPicture = Kind::Picture;
+    Act([&] {
+        SimControl* control = Reach(form, name, "PressPicture", &kPicture);
+        if (control == nullptr) return;
+        if (control->layout().tabIndex >= 0 && !FocusByClick(*control)) return;
+        control->notifyMouseDown();
+    });
 }
 
 // The simulation has no screen reader to tell: it reports what the tables

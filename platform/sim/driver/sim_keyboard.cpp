@@ -2,7 +2,7 @@
 // (N2, N4, N9).
 #include <string>
 
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 
 namespace prt::forms::sim {
 
@@ -138,14 +138,15 @@ void SimDriver::PressInTextBox(SimControl& box, Key key) {
 }
 
 void SimDriver::PressOnSlider(SimControl& slider, Key key) {
-    const ControlSpec& layout = slider.layout();
+    SliderMove move;
     switch (key) {
-        case Key::Left: slider.userSetValue(slider.value() - layout.smallChange); return;
-        case Key::Right: slider.userSetValue(slider.value() + layout.smallChange); return;
-        case Key::Home: slider.userSetValue(layout.min); return;
-        case Key::End: slider.userSetValue(layout.max); return;
+        case Key::Left: move = SliderMove::LineLess; break;
+        case Key::Right: move = SliderMove::LineMore; break;
+        case Key::Home: move = SliderMove::ToMin; break;
+        case Key::End: move = SliderMove::ToMax; break;
         default: return;
     }
+    slider.userSetValue(SliderValueAfter(slider.layout(), slider.value(), move));
 }
 
 void SimDriver::PressInList(SimControl& list, Key key) {

@@ -22,7 +22,7 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "platform/qt/backend/qt_driver.h"
+#include "platform/qt/driver/qt_driver.h"
 #include "platform/qt/qt_text.h"
 
 namespace prt::qtk {

@@ -7,7 +7,7 @@
 
 #include "core/colour.h"
 #include "platform/driver.h"
-#include "platform/sim/sim_driver.h"
+#include "platform/sim/driver/sim_driver.h"
 #include "platform/sim/sim_toolkit.h"
 
 namespace prt::forms::sim {

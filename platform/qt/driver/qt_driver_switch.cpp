@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/qt/backend/qt_driver.h"
+#include "platform/qt/driver/qt_driver.h"
 
 namespace prt::qtk {
 namespace {

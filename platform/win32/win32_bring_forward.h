@@ -1,0 +1,22 @@
+// A refused second copy brings the running one forward
+// (win32_bring_forward.cpp).
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace prt::win32 {
+
+class Win32Toolkit;
+
+// The running copy's message-only window, named after its instance lock,
+// through which a refused copy asks it to come forward.
+HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit);
+// The refused copy's side: false when no running copy listens.
+bool AskRunningCopyForward(const std::string& lockName);
+
+}  // namespace prt::win32

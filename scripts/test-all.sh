@@ -28,27 +28,13 @@ asan() {
 windows() {
   cmake -S . -B build-win "${gen[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
   cmake --build build-win -j "$jobs"
-  export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # A real Japanese locale, as a Japanese user's machine has: in C.UTF-8 Wine
-  # draws the menus and message boxes as empty boxes.
-  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-  # Everything Wine starts (the prefix's explorer and services included) must
-  # see the private display, so the prefix is made and the server kept alive
-  # inside it.
-  scripts/with-display.sh bash -c '
-    wineserver -k 2>/dev/null
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      echo "Creating the Wine prefix in $WINEPREFIX"
-      wineboot --init >/dev/null 2>&1 </dev/null
-    fi
-    wineserver -p
-    # Start the prefix services now, so the first test does not start them
-    # and keep its output open.
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-    ctest --test-dir build-win --output-on-failure -j "$1"
-    rc=$?
-    wineserver -k 2>/dev/null
-    exit $rc' _ "$jobs"
+  # Each Windows GUI test runs on a desktop of its own, with a copy of the
+  # prefix build-win/wineprefix (scripts/with-wine-desktop.sh). The tests
+  # without a window share one more copy, so the prefix is made and prepared
+  # before (ctest prepares it again, for runs of ctest alone): nothing but its
+  # preparation ever runs in it, so no copy is taken while Wine writes it.
+  scripts/with-wine-desktop.sh --in-place build-win/wineprefix bash tests/win32/prepare_prefix.sh
+  scripts/with-wine-desktop.sh build-win/wineprefix ctest --test-dir build-win --output-on-failure -j "$jobs"
 }
 
 fuzz() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Win32 layout test at 100, 125, 150 and 200 %. Wine takes the scale
 # from the prefix's LogPixels when a program starts, so each run sets it
-# first; the prefix is shared with the other Windows tests (they hold the
-# same lock), so 96 dpi is put back however the runs end.
+# first; 96 dpi is put back however the runs end, for a prefix that other
+# runs use after it (the test stage gives it a copy of its own).
 # Usage (on a display with a window manager, WINEPREFIX set):
 #   layout_scales.sh win32_layout_test.exe
 set -uo pipefail

@@ -515,8 +515,24 @@ std::string Win32Driver::FocusedName() {
 
 std::string Win32Driver::ActiveFormName() {
     // An activation the window system has queued (an owner coming back
-    // after its dialog) lands first, as a user would wait for it.
+    // after its dialog) lands first, as a user would wait for it. Under Wine
+    // it comes through the window manager, which on a loaded machine hands
+    // it over a moment late: while a window of the program is shown and
+    // takes input but none is active, it is waited for a bounded while, as
+    // Target waits.
     Pump();
+    auto takesInput = [](HWND hwnd, LPARAM found) -> BOOL {
+        if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    };
+    for (int i = 0; i < 100 && !toolkit_.Ended() && !GetActiveWindow(); ++i) {
+        bool shown = false;
+        EnumThreadWindows(GetCurrentThreadId(), takesInput, reinterpret_cast<LPARAM>(&shown));
+        if (!shown) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
     Win32Form* active = toolkit_.ActiveForm();
     return active ? std::string(active->name()) : std::string();
 }

@@ -13,26 +13,7 @@
 #include "store/color_list.h"
 #include "store/leftover_files.h"
 #include "store/settings.h"
-
-namespace {
-
-class Host : public prt::SettingsHost {
-public:
-    bool FileExists(const prt::Text& path) override { return prt::os::IsOrdinaryFile(path); }
-    prt::TwipsSize ScreenSize() override { return {15360, 11520}; }
-    void ShowCritical(const prt::Text&) override {}
-    double WindowTop() override { return 0; }
-    double WindowLeft() override { return 0; }
-    double WindowWidth() override { return 5460; }
-    double WindowHeight() override { return 4365; }
-    void SetWindowTop(float) override {}
-    void SetWindowLeft(float) override {}
-    void ApplyChannelColors(std::int16_t) override {}
-    void SetMainTopMost(std::int16_t) override {}
-    void SetChannelText(int, const prt::Text&) override {}
-};
-
-}  // namespace
+#include "tests/store/windowless_host.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -54,7 +35,7 @@ int main(int argc, char** argv) {
 
     prt::AppSettings settings{1, static_cast<std::int16_t>(v), 1, 0, static_cast<std::int16_t>(v), 0, 1,
                               static_cast<std::int16_t>(v), 2, 3};
-    Host host;
+    prt::testing::WindowlessHost host;
     prt::SettingsFile ini(settings, host);
     ini.IniPath = folder + prt::os::kPathSeparator + prt::kIniFileName;
 

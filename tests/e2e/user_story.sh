@@ -17,12 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_driver.sh
 . "$here/x11_driver.sh"
 
-program=$(readlink -f "$1")
-shift
-runner=("$@")
-[ -x "$program" ] || [ ${#runner[@]} -gt 0 ] || die "no program $program"
-
-E2E_WORK=$(mktemp -d)
+begin_story "$@"
 folder="$E2E_WORK/PRTintwise folder"
 mkdir "$folder"
 cp "$program" "$folder/"

@@ -26,6 +26,17 @@ end_story() {
   exit "$rc"
 }
 
+# The start of a story run as `STORY PROGRAM [RUNNER...]` (the runner being
+# wine, or nothing for a native program): $program made absolute, $runner,
+# and the work folder $E2E_WORK.
+begin_story() {
+  program=$(readlink -f "$1")
+  shift
+  runner=("$@")
+  [ -x "$program" ] || [ ${#runner[@]} -gt 0 ] || die "no program $program"
+  E2E_WORK=$(mktemp -d)
+}
+
 # A failure inside $(...) ends only that subshell; the caller's set -e then
 # ends the story, whose EXIT trap keeps the evidence.
 die() {

@@ -8,30 +8,11 @@
 #include <string>
 
 #include "core/colour.h"
+#include "os/file_names.h"
 #include "os/os.h"
 #include "store/color_list.h"
 #include "store/settings.h"
-
-namespace {
-
-// The options' window, as far as the exit asks about it.
-class Host : public prt::SettingsHost {
-public:
-    bool FileExists(const prt::Text& path) override { return prt::os::IsOrdinaryFile(path); }
-    prt::TwipsSize ScreenSize() override { return {15360, 11520}; }
-    void ShowCritical(const prt::Text&) override {}
-    double WindowTop() override { return 100; }
-    double WindowLeft() override { return 200; }
-    double WindowWidth() override { return 5460; }
-    double WindowHeight() override { return 4365; }
-    void SetWindowTop(float) override {}
-    void SetWindowLeft(float) override {}
-    void ApplyChannelColors(std::int16_t) override {}
-    void SetMainTopMost(std::int16_t) override {}
-    void SetChannelText(int, const prt::Text&) override {}
-};
-
-}  // namespace
+#include "tests/store/windowless_host.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -43,16 +24,16 @@ int main(int argc, char** argv) {
     int result = 0;
     if (what == "list") {
         prt::ColorList list;
-        list.ListPath = folder + u"/PRTintwise.cpr";
+        list.ListPath = folder + prt::os::kPathSeparator + prt::kListFileName;
         list.LoadColorList();
         list.AddColor(u"saved", 1, 2, 3);
         result = list.SaveColorList();
     } else if (what == "settings") {
         prt::AppSettings settings;
         settings.Set = 1;
-        Host host;
+        prt::testing::WindowlessHost host(100, 200);
         prt::SettingsFile file(settings, host);
-        file.IniPath = folder + u"/PRTintwise.ini";
+        file.IniPath = folder + prt::os::kPathSeparator + prt::kIniFileName;
         result = file.SaveSettingsAtExit();
     } else {
         return 2;

@@ -155,8 +155,6 @@ private:
 
 // --- what the actors do -------------------------------------------------
 
-bool CommandWaiting(Lines& lines) { return lines.Ready(0); }
-
 // A copy of the program as far as the lock goes: takes the lock, reports
 // held or refused and where it listens, then serves its channel as the
 // window's loop does until told to stop, reporting every request taken and,

@@ -20,56 +20,14 @@
 #include <vector>
 
 #include "platform/focus_runtime.h"
+#include "tests/platform/bare_forms.h"
 
 namespace prt::forms {
 namespace {
 
 using Log = std::vector<std::string>;
 
-// Only what the runtime touches: the notifications.
-class BareControl final : public Control {
-public:
-    using Control::Control;
-    Text text() const override { return {}; }
-    void setText(const Text&) override {}
-    int selStart() const override { return 0; }
-    void setSelStart(int) override {}
-    int value() const override { return 0; }
-    void setValue(int) override {}
-    bool enabled() const override { return true; }
-    void setEnabled(bool) override {}
-    Colour foreColour() const override { return kDefaultColour; }
-    void setForeColour(Colour) override {}
-    Colour backColour() const override { return kDefaultColour; }
-    void setBackColour(Colour) override {}
-    int listCount() const override { return 0; }
-    Text listItem(int) const override { return {}; }
-    void addItem(const Text&) override {}
-    void removeItem(int) override {}
-    int listIndex() const override { return -1; }
-    void setListIndex(int) override {}
-};
-
-class BareForm final : public Form {
-public:
-    explicit BareForm(const FormSpec& layout) : Form(layout) {
-        for (const ControlSpec& spec : layout.controls) controls_.emplace(std::string(spec.name), spec);
-    }
-    Control& control(std::string_view name) override { return controls_.at(std::string(name)); }
-    Text caption() const override { return {}; }
-    void setCaption(const Text&) override {}
-    double left() const override { return 0; }
-    double top() const override { return 0; }
-    double width() const override { return 0; }
-    double height() const override { return 0; }
-    void setLeft(double) override {}
-    void setTop(double) override {}
-    void setSize(double, double) override {}
-    bool visible() const override { return true; }
-
-private:
-    std::map<std::string, BareControl> controls_;
-};
+using bare::BareForm;
 
 // Two windows: the owner f1 (a, b, c) and a dialog f2 (d, e).
 constexpr ControlSpec kOwnerControls[] = {

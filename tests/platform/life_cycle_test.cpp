@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/platform/bare_forms.h"
 #include "tests/platform/test_forms.h"
 
 namespace prt::forms {
@@ -24,51 +25,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Log = std::vector<std::string>;
 
-class FakeControl final : public Control {
-public:
-    explicit FakeControl(const ControlSpec& layout) : Control(layout) {}
-    Text text() const override { return {}; }
-    void setText(const Text&) override {}
-    int selStart() const override { return 0; }
-    void setSelStart(int) override {}
-    int value() const override { return 0; }
-    void setValue(int) override {}
-    bool enabled() const override { return true; }
-    void setEnabled(bool) override {}
-    Colour foreColour() const override { return kDefaultColour; }
-    void setForeColour(Colour) override {}
-    Colour backColour() const override { return kDefaultColour; }
-    void setBackColour(Colour) override {}
-    int listCount() const override { return 0; }
-    Text listItem(int) const override { return {}; }
-    void addItem(const Text&) override {}
-    void removeItem(int) override {}
-    int listIndex() const override { return -1; }
-    void setListIndex(int) override {}
-};
-
-class FakeForm final : public Form {
-public:
-    explicit FakeForm(const FormSpec& layout) : Form(layout) {
-        for (const ControlSpec& spec : layout.controls) controls_.emplace(spec.name, std::make_unique<FakeControl>(spec));
-    }
-    Control& control(std::string_view name) override { return *controls_.at(std::string(name)); }
-    Text caption() const override { return {}; }
-    void setCaption(const Text&) override {}
-    double left() const override { return 0; }
-    double top() const override { return 0; }
-    double width() const override { return 0; }
-    double height() const override { return 0; }
-    void setLeft(double) override {}
-    void setTop(double) override {}
-    void setSize(double, double) override {}
-    bool visible() const override { return visible_; }
-
-    bool visible_ = false;
-
-private:
-    std::map<std::string, std::unique_ptr<FakeControl>, std::less<>> controls_;
-};
+using bare::BareForm;
 
 std::string NameOf(const Form* form) { return form ? std::string(form->name()) : "-"; }
 
@@ -80,11 +37,11 @@ public:
 
     std::unique_ptr<Form> BuildWindow(const FormSpec& spec, Role, Form* owner) override {
         log_.push_back("BuildWindow " + std::string(spec.name) + " owner=" + NameOf(owner));
-        return std::make_unique<FakeForm>(spec);
+        return std::make_unique<BareForm>(spec, false);
     }
     void ShowAndActivate(Form& form) override {
         log_.push_back("ShowAndActivate " + NameOf(&form));
-        static_cast<FakeForm&>(form).visible_ = true;
+        static_cast<BareForm&>(form).shown = true;
         active = &form;
     }
     void StartUpShown(Form& form) override { log_.push_back("StartUpShown " + NameOf(&form)); }
@@ -101,7 +58,7 @@ public:
     void ReleaseOwner(Form& form) override { log_.push_back("ReleaseOwner " + NameOf(&form)); }
     void HideWindow(Form& form) override {
         log_.push_back("HideWindow " + NameOf(&form));
-        static_cast<FakeForm&>(form).visible_ = false;
+        static_cast<BareForm&>(form).shown = false;
     }
     void ReactivateOwner(Form& owner) override {
         log_.push_back("ReactivateOwner " + NameOf(&owner));

@@ -92,7 +92,9 @@ TEST(EyedropperMode, ArrowsNudgeByOneOrTenAndStopAtTheDesktopsEdge) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.key) << " from " << c.from.x << "," << c.from.y);
         const Step step = s.KeyPressed(c.key, c.shift, c.from);
         EXPECT_EQ(step.kind, c.kind);
-        if (c.kind == Step::Kind::Warp) EXPECT_EQ(step.to, c.to);
+        if (c.kind == Step::Kind::Warp) {
+            EXPECT_EQ(step.to, c.to);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // asynchronously, and the frame's margins are unknown until the window
 // manager has framed the window.
 #include <QApplication>
+#include <QTest>
 #include <QWindow>
 
 #include "tests/qt/trap_fixture.h"
@@ -79,7 +80,9 @@ TEST_F(WindowTrap, TheOwnerIsActiveWithItsFocusBackWhenShowModalReturns) {
 }
 
 // The start-up arithmetic centres the window from the size it set, so the
-// size must read back as set once the window manager has framed it.
+// size must read back as set once the window manager has framed it. The
+// window manager moves the real frame when it gets round to it (late on a
+// busy machine): the frame is waited for, the read-back never.
 TEST_F(WindowTrap, TheOuterSizeReadsBackAsSetOnTheRealFrame) {
     main.onLoad = [](forms::Form& live) { live.setSize(5460, 4365); };
     ASSERT_TRUE(toolkit().Start(main));
@@ -87,13 +90,15 @@ TEST_F(WindowTrap, TheOuterSizeReadsBackAsSetOnTheRealFrame) {
     EXPECT_EQ(mainWindow().width(), 5460);
     EXPECT_EQ(mainWindow().height(), 4365);
     QWidget* window = WindowOf(mainWindow());
-    EXPECT_EQ(window->frameGeometry().size(), QSize(364, 291));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().size() == QSize(364, 291); }, 3000))
+        << "frame " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     mainWindow().setLeft(3000);
     mainWindow().setTop(1995);
     user().FocusedName();
     EXPECT_EQ(mainWindow().left(), 3000);
     EXPECT_EQ(mainWindow().top(), 1995);
-    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(200, 133));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == QPoint(200, 133); }, 3000))
+        << "frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y();
 }
 
 TEST_F(WindowTrap, ADialogIsCentredOnItsOwnersRealFrame) {

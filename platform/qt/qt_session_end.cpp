@@ -53,6 +53,8 @@ struct SessionEndSource::Impl {
     std::unique_ptr<QSocketNotifier> notifier;
     std::array<struct sigaction, kSignals.size()> previous{};
     bool installed = false;
+    // A signal has ended the session: the program is on its way out.
+    bool signalled = false;
     QMetaObject::Connection sessionManager;
 };
 
@@ -64,6 +66,7 @@ SessionEndSource::SessionEndSource(QObject& context, std::function<void()> onEnd
         impl->notifier = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
         QObject::connect(impl->notifier.get(), &QSocketNotifier::activated, &context, [impl] {
             Drain();
+            impl->signalled = true;
             impl->onEnd();
         });
         struct sigaction action {};
@@ -87,7 +90,12 @@ SessionEndSource::SessionEndSource(QObject& context, std::function<void()> onEnd
 
 SessionEndSource::~SessionEndSource() {
     QObject::disconnect(impl_->sessionManager);
-    if (impl_->installed) {
+    // Once a signal has ended the session, a second one (a user's kill sent
+    // twice, a session manager's TERM after its HUP) may come while the
+    // program takes itself down after its saves: the handlers stay, so that
+    // it cannot turn an end that saved everything into death by the signal.
+    // Otherwise the dispositions go back to what they were.
+    if (impl_->installed && !impl_->signalled) {
         for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &impl_->previous[i], nullptr);
     }
     impl_->notifier.reset();

@@ -91,6 +91,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTrap,
                                            Case{"SIGINT_in_a_modal_form", SIGINT, Open::ModalForm}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The end sent twice (kill, then kill again) may find the program already
+// saved and taking itself down: the second signal must not end the process
+// by its default action. Here the toolkit is gone before it comes; were the
+// default action back, the test program itself would end.
+using SessionEndAfterTheEnd = QtTrapTest;
+
+TEST_F(SessionEndAfterTheEnd, ASignalOnceTheToolkitIsGoneEndsNothing) {
+    StartMain();
+    ::kill(::getpid(), SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (!toolkit().Ended() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(toolkit().Ended());
+    backend_.reset();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_NE(now.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+    ::kill(::getpid(), SIGTERM);
+    ::kill(::getpid(), SIGHUP);
+}
+
 // The start-up form's Load reads the files the save writes back: a signal
 // while it runs (here: while it shows a message) must wait for its end, and
 // the Load's boxes must not wait for a user meanwhile.

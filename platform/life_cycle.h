@@ -86,10 +86,10 @@ public:
 
     virtual ~WindowSystem() = default;
 
-    // Builds the window of `spec`, hidden, with every control in its designed
+    // Builds the window of `layout`, hidden, with every control in its designed
     // state; a modal one is owned by `owner` (none when the program has no
     // window to own it) and blocks the program's other windows once shown.
-    virtual std::unique_ptr<Form> BuildWindow(const FormSpec& spec, Role role, Form* owner) = 0;
+    virtual std::unique_ptr<Form> BuildWindow(const FormSpec& layout, Role role, Form* owner) = 0;
     // Shows the window and makes it the program's active window; returns
     // once Activate and the first GotFocus have run (N10), the focus on the
     // first tab stop unless the rules put it elsewhere.

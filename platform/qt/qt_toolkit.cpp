@@ -243,8 +243,8 @@ bool QtToolkit::activateAndWait(QWidget* window, int timeoutMs) {
 
 // --- The life cycle's primitives (platform/life_cycle.h) --------------------
 
-std::unique_ptr<forms::Form> QtToolkit::BuildWindow(const forms::FormSpec& spec, Role role, forms::Form* owner) {
-    auto form = std::make_unique<QtForm>(spec, *this, static_cast<QtForm*>(owner));
+std::unique_ptr<forms::Form> QtToolkit::BuildWindow(const forms::FormSpec& layout, Role role, forms::Form* owner) {
+    auto form = std::make_unique<QtForm>(layout, *this, static_cast<QtForm*>(owner));
     // Plain windows with application modality and a loop of our own: a
     // QDialog adds Enter/Esc handling and fake focus events.
     if (role == Role::Modal) form->window()->setWindowModality(Qt::ApplicationModal);

@@ -166,7 +166,7 @@ private:
     QtForm* startUp() const { return static_cast<QtForm*>(life_.StartUpForm()); }
 
     // The life cycle's primitives (platform/life_cycle.h).
-    std::unique_ptr<forms::Form> BuildWindow(const forms::FormSpec& spec, Role role, forms::Form* owner) override;
+    std::unique_ptr<forms::Form> BuildWindow(const forms::FormSpec& layout, Role role, forms::Form* owner) override;
     void ShowAndActivate(forms::Form& form) override { showAndActivate(static_cast<QtForm&>(form)); }
     forms::Form* ModalOwner() override { return topForm(); }
     void OpenModal(forms::Form& form, forms::Form* owner) override;

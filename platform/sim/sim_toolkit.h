@@ -144,7 +144,7 @@ public:
 
 private:
     // The life cycle's primitives (platform/life_cycle.h).
-    std::unique_ptr<Form> BuildWindow(const FormSpec& spec, Role role, Form* owner) override;
+    std::unique_ptr<Form> BuildWindow(const FormSpec& layout, Role role, Form* owner) override;
     void ShowAndActivate(Form& form) override;
     Form* ModalOwner() override;
     void OpenModal(Form& form, Form* owner) override;  // centred on the owner

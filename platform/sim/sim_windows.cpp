@@ -55,8 +55,8 @@ void SimToolkit::Deactivate(SimForm& form) {
 
 // --- The life cycle's primitives (platform/life_cycle.h) --------------------
 
-std::unique_ptr<Form> SimToolkit::BuildWindow(const FormSpec& spec, Role, Form*) {
-    return std::make_unique<SimForm>(*this, spec);
+std::unique_ptr<Form> SimToolkit::BuildWindow(const FormSpec& layout, Role, Form*) {
+    return std::make_unique<SimForm>(*this, layout);
 }
 
 void SimToolkit::ShowAndActivate(Form& target) {

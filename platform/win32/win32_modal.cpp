@@ -26,9 +26,9 @@ void Win32Toolkit::CentreOnOwner(Win32Form& form) const {
 
 // --- The life cycle's primitives (platform/life_cycle.h) --------------------
 
-std::unique_ptr<forms::Form> Win32Toolkit::BuildWindow(const forms::FormSpec& spec, Role, forms::Form* owner) {
+std::unique_ptr<forms::Form> Win32Toolkit::BuildWindow(const forms::FormSpec& layout, Role, forms::Form* owner) {
     auto* ownerForm = static_cast<Win32Form*>(owner);
-    auto form = std::make_unique<Win32Form>(*this, spec, ownerForm);
+    auto form = std::make_unique<Win32Form>(*this, layout, ownerForm);
     if (ownerForm) {
         // Where the owner's focus is now, before the form's Load can move it.
         HWND f = GetFocus();

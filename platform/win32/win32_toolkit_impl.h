@@ -108,7 +108,7 @@ private:
     Win32Form* startUp() const { return static_cast<Win32Form*>(life_.StartUpForm()); }
 
     // The life cycle's primitives (platform/life_cycle.h), in win32_modal.cpp.
-    std::unique_ptr<forms::Form> BuildWindow(const forms::FormSpec& spec, Role role, forms::Form* owner) override;
+    std::unique_ptr<forms::Form> BuildWindow(const forms::FormSpec& layout, Role role, forms::Form* owner) override;
     void ShowAndActivate(forms::Form& form) override;
     void StartUpShown(forms::Form& form) override;
     forms::Form* ModalOwner() override;

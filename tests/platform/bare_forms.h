@@ -40,7 +40,8 @@ class BareForm final : public Form {
 public:
     // `shown`: what visible() answers; a test of showing and hiding sets it.
     explicit BareForm(const FormSpec& layout, bool shown = true) : Form(layout), shown(shown) {
-        for (const ControlSpec& spec : layout.controls) controls_.emplace(spec.name, std::make_unique<BareControl>(spec));
+        for (const ControlSpec& control : layout.controls)
+            controls_.emplace(control.name, std::make_unique<BareControl>(control));
     }
     Control& control(std::string_view name) override { return *controls_.at(std::string(name)); }
     Text caption() const override { return {}; }

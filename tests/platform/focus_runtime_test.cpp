@@ -56,9 +56,9 @@ public:
     explicit Harness(const Row& row) : row_(row) {
         for (BareForm* form : {&owner_, &dialog_}) {
             form->onActivate = [this, form] { Record(std::string(form->name()) + ".Activate"); };
-            for (const ControlSpec& spec : form->layout().controls) {
-                Control& control = form->control(spec.name);
-                const std::string name(spec.name);
+            for (const ControlSpec& designed : form->layout().controls) {
+                Control& control = form->control(designed.name);
+                const std::string name(designed.name);
                 control.onGotFocus = [this, name] { Record(name + ".GotFocus current=" + CurrentName()); };
                 control.onLostFocus = [this, name] { Record(name + ".LostFocus current=" + CurrentName()); };
             }

@@ -35,9 +35,9 @@ class RecordingSystem final : public WindowSystem {
 public:
     explicit RecordingSystem(Log& log) : log_(log) {}
 
-    std::unique_ptr<Form> BuildWindow(const FormSpec& spec, Role, Form* owner) override {
-        log_.push_back("BuildWindow " + std::string(spec.name) + " owner=" + NameOf(owner));
-        return std::make_unique<BareForm>(spec, false);
+    std::unique_ptr<Form> BuildWindow(const FormSpec& layout, Role, Form* owner) override {
+        log_.push_back("BuildWindow " + std::string(layout.name) + " owner=" + NameOf(owner));
+        return std::make_unique<BareForm>(layout, false);
     }
     void ShowAndActivate(Form& form) override {
         log_.push_back("ShowAndActivate " + NameOf(&form));
@@ -100,8 +100,8 @@ private:
 // A window's rules: every notification logged, then the test's hook for it.
 class LoggedWindow final : public FormClass {
 public:
-    LoggedWindow(const FormSpec& spec, Log& log) : spec_(spec), log_(log) {}
-    const FormSpec& Spec() const override { return spec_; }
+    LoggedWindow(const FormSpec& layout, Log& log) : layout_(layout), log_(log) {}
+    const FormSpec& Spec() const override { return layout_; }
     void Attach(Form& live) override {
         live_ = &live;
         Add("Attach");
@@ -112,7 +112,7 @@ public:
             if (refuseUnload) cancel = 1;
         };
         live.onSessionEnd = [this] { Add("SessionEnd"); };
-        for (const ControlSpec& control : spec_.controls) {
+        for (const ControlSpec& control : layout_.controls) {
             Control& live_control = live.control(control.name);
             const std::string name(control.name);
             live_control.onGotFocus = [this, name] { Record(name + ".GotFocus"); };
@@ -129,13 +129,13 @@ public:
     bool refuseUnload = false;
 
 private:
-    void Add(const std::string& event) { Record(std::string(spec_.name) + "." + event); }
+    void Add(const std::string& event) { Record(std::string(layout_.name) + "." + event); }
     void Record(const std::string& entry) {
         log_.push_back(entry);
         if (auto hook = hooks.find(entry); hook != hooks.end()) hook->second();
     }
 
-    const FormSpec& spec_;
+    const FormSpec& layout_;
     Log& log_;
     Form* live_ = nullptr;
 };

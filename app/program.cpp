@@ -78,12 +78,11 @@ void ProgramImpl::StartUp() {
     // Only now, with no other copy of this user writing here, and while no
     // other user's copy saves to the folder, may a save's leftovers go; if
     // one is saving right now they wait for the next start.
-    if (auto guard = os::GuardFolderWrites(services.ProgramFolder(), 0))
-        RemoveLeftoverSaveFiles(services.ProgramFolder());
+    const Text folder = services.ProgramFolder();
+    if (auto guard = os::GuardFolderWrites(folder, 0)) RemoveLeftoverSaveFiles(folder);
     forms::Form& window = main_.Live();
     window.setSize(kMainWidth, kMainHeight);
 
-    const Text folder = services.ProgramFolder();
     settingsFile_.IniPath = folder + os::kPathSeparator + kIniFileName;
     if (!services.FileExists(settingsFile_.IniPath) && settingsFile_.WriteIniDefaults() == 0) {
         services.ShowMessage(ErrorText(kSettingsNotReadLine), forms::MessageKind::Critical);

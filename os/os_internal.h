@@ -57,6 +57,10 @@ std::vector<Path> UserDataFolderCandidates();
 bool CanHoldTheUsersFiles(const Path& folder);
 
 #ifndef _WIN32
+// The home folder the system has on record for this account (getpwuid_r),
+// for a process started without a usable HOME (a service, `env -i`, a cron
+// job); empty when there is none or it is not absolute.
+std::string RecordedHome();
 // Where the holder of a folder's lock listens for this user, so tests can
 // talk to it as a stranger would; nullopt when the user has no private
 // folder for it.

@@ -23,8 +23,10 @@ bool IsFolder(const std::string& path) {
 
 bool Absolute(const char* path) { return path && path[0] == '/'; }
 
-// The home folder the system has on record for this account, for a process
-// started without a usable HOME (a service, `env -i`, a cron job).
+}  // namespace
+
+namespace detail {
+
 std::string RecordedHome() {
     long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
@@ -40,10 +42,6 @@ std::string RecordedHome() {
         return found->pw_dir;
     }
 }
-
-}  // namespace
-
-namespace detail {
 
 std::vector<Path> UserDataFolderCandidates() {
     std::vector<Path> candidates;

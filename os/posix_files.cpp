@@ -187,7 +187,6 @@ enum class Links { Trusted, None };
 // the look at its name works in that same folder, and its name there.
 struct Place {
     Fd folder;
-    std::string folderPath;
     std::string name;
 };
 
@@ -230,7 +229,6 @@ bool Locate(const std::string& path, Links links, Place& place) {
             continue;
         }
         place.folder = std::move(dir);
-        place.folderPath = folder;
         place.name = name;
         return true;
     }

@@ -10,7 +10,6 @@
 // The folder guard below serialises the saves of several users' copies that
 // run from one shared folder.
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
@@ -74,16 +73,6 @@ bool MakePrivateFolder(const std::string& path) {
     return IsPrivateFolder(path);
 }
 
-std::string HomeFromPasswordDatabase() {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return {};
-    return found->pw_dir;
-}
-
 // Every copy of this user must find the same folder, so the places are
 // tried in a fixed order and the first that is private wins: the session's
 // runtime folder, the one the login manager makes for the user even where
@@ -94,8 +83,8 @@ std::string PrivateFolder() {
     if (const char* runtime = ::getenv("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(runtime)) return runtime;
     if (const std::string run = "/run/user/" + uid; IsPrivateFolder(run)) return run;
     if (const std::string tmp = "/tmp/prtintwise-" + uid; MakePrivateFolder(tmp)) return tmp;
-    const std::string home = HomeFromPasswordDatabase();
-    if (home.empty() || home.front() != '/') return {};
+    const std::string home = detail::RecordedHome();
+    if (home.empty()) return {};
     const std::string cache = home + "/.cache";
     if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return {};
     if (const std::string own = cache + "/prtintwise-" + uid; MakePrivateFolder(own)) return own;

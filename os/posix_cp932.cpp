@@ -55,7 +55,7 @@ Converter& Encoder() {
 
 bool SystemDecodeCp932(std::string_view bytes, std::u16string& out) {
     if (bytes == "\x80") {
-        out = u"\u0080";
+        out.assign(1, u'\u0080');
         return true;
     }
     std::string utf16;

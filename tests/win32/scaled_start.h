@@ -16,8 +16,9 @@ namespace prt::win32::test {
 class ScaledStart : public scenario::Scenario {
 protected:
     void SetUp() override {
-        if (const char* want = std::getenv("PRT_EXPECT_DPI"))
+        if (const char* want = std::getenv("PRT_EXPECT_DPI")) {
             ASSERT_EQ(SystemDpi(), std::atoi(want)) << "scale not applied";
+        }
     }
     // The window manager may still be handing the X focus on from the
     // windows of the process that has just ended when this one's main window

@@ -66,4 +66,16 @@ Text AccessibleName(const FormSpec& form, const ControlSpec& control) {
     return WithoutPromptColon(WithoutAccessKeys(label->caption));
 }
 
+Text PictureValue(const ControlSpec& control, Colour back) {
+    if (control.kind != Kind::Picture || control.icon || back == kDefaultColour) return {};
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    Text code = u"#";
+    for (int shift : {0, 8, 16}) {
+        const int channel = (back >> shift) & 0xFF;
+        code += kDigits[channel >> 4];
+        code += kDigits[channel & 0xF];
+    }
+    return code;
+}
+
 }  // namespace prt::forms

@@ -330,6 +330,11 @@ Text WithoutAccessKeys(TextView caption);
 // access-key marks) is already AccessibleName, so that it need not be set and
 // follows any caption the program assigns.
 bool NamedByCaption(const ControlSpec& control);
+// What a screen reader reads as a picture box's value: the "#RRGGBB" of the
+// colour it shows (`back`), so that a user who cannot see the preview still
+// learns the colour; "" for the icon, or while the box has the toolkit's own
+// colour.
+Text PictureValue(const ControlSpec& control, Colour back);
 
 // ---------------------------------------------------------------------------
 // 2. Live forms and controls

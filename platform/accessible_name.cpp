@@ -2,6 +2,8 @@
 // so that the three toolkits report the same ones.
 #include "platform/forms.h"
 
+#include "platform/eyedropper.h"
+
 namespace prt::forms {
 
 namespace {
@@ -68,14 +70,7 @@ Text AccessibleName(const FormSpec& form, const ControlSpec& control) {
 
 Text PictureValue(const ControlSpec& control, Colour back) {
     if (control.kind != Kind::Picture || control.icon || back == kDefaultColour) return {};
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    Text code = u"#";
-    for (int shift : {0, 8, 16}) {
-        const int channel = (back >> shift) & 0xFF;
-        code += kDigits[channel >> 4];
-        code += kDigits[channel & 0xF];
-    }
-    return code;
+    return eyedropper::HtmlCode(back);
 }
 
 }  // namespace prt::forms

@@ -2,6 +2,8 @@
 // so that the three toolkits report the same ones.
 #include "platform/forms.h"
 
+#include "platform/eyedropper.h"
+
 namespace prt::forms {
 
 namespace {
@@ -64,6 +66,11 @@ Text AccessibleName(const FormSpec& form, const ControlSpec& control) {
     const ControlSpec* label = NamingLabel(form, control);
     if (!label) return {};
     return WithoutPromptColon(WithoutAccessKeys(label->caption));
+}
+
+Text PictureValue(const ControlSpec& control, Colour back) {
+    if (control.kind != Kind::Picture || control.icon || back == kDefaultColour) return {};
+    return eyedropper::HtmlCode(back);
 }
 
 }  // namespace prt::forms

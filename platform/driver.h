@@ -46,6 +46,14 @@ enum class Key : std::uint8_t {
 struct AccessibleView {
     Text name;
     std::optional<Kind> role;
+    // What is read after the name: the control's value (a slider's number, the
+    // preview's "#RRGGBB"), or its description where the toolkit's values
+    // are numbers only and the text is given as a description instead.
+    Text value;
+    // A check box or option button reported as checked.
+    bool checked = false;
+    // A list's lines, as its children report them.
+    std::vector<Text> lines;
 };
 
 // One token of UserDriver::PressKeys.

@@ -125,7 +125,12 @@
 // N14 Screen readers. Every control that takes the focus is reported through
 //     the toolkit's accessibility interface (AT-SPI through Qt, Active
 //     Accessibility on Win32) with the name AccessibleName gives it and the
-//     role of its kind; every form as a window named by its caption.
+//     role of its kind; every form as a window named by its caption. A check
+//     box or option button reports whether it is checked, a slider its value,
+//     a list box its lines as its children, and a picture box showing a
+//     colour that colour as "#RRGGBB" (PictureValue), as its value or, where
+//     the toolkit's values are numbers only, its description; each follows
+//     its control as it changes.
 // N15 Session end. When the desktop session ends (log-off or shut-down; on
 //     Linux also SIGTERM, SIGHUP or SIGINT), the toolkit raises SessionEnd on
 //     the start-up form, once, whatever is open at that moment: a modal form,
@@ -330,6 +335,11 @@ Text WithoutAccessKeys(TextView caption);
 // access-key marks) is already AccessibleName, so that it need not be set and
 // follows any caption the program assigns.
 bool NamedByCaption(const ControlSpec& control);
+// What a screen reader reads as a picture box's value: the "#RRGGBB" of the
+// colour it shows (`back`), so that a user who cannot see the preview still
+// learns the colour; "" for the icon, or while the box has the toolkit's own
+// colour.
+Text PictureValue(const ControlSpec& control, Colour back);
 
 // ---------------------------------------------------------------------------
 // 2. Live forms and controls

@@ -1,9 +1,10 @@
 // Screen readers on Qt. Qt's accessibility interfaces already name buttons,
 // check boxes and option buttons by their captions, without the "&"; the
 // boxes, sliders and the list have no caption, so they get the name of the
-// label that names them. The preview is a bare QFrame, which Qt reports as a
-// client area: a factory of ours reports it as a picture, and each form's
-// window as a window or a dialog.
+// label that names them; the preview says its colour as its description. The
+// preview is a bare QFrame, which Qt reports as a client area: a factory of
+// ours reports it as a picture, and each form's window as a window or a
+// dialog.
 #include "platform/qt/qt_accessible.h"
 
 #include <QAccessible>
@@ -43,6 +44,10 @@ void ShowToScreenReaders(QWidget* widget, const forms::FormSpec& form, const for
     // The role first: naming a widget may already create its interface.
     if (control.kind == forms::Kind::Picture) GiveRole(widget, QAccessible::Graphic);
     if (!forms::NamedByCaption(control)) widget->setAccessibleName(ToQString(forms::AccessibleName(form, control)));
+}
+
+void ShowPictureColourToScreenReaders(QWidget* widget, const forms::ControlSpec& control, forms::Colour back) {
+    widget->setAccessibleDescription(ToQString(forms::PictureValue(control, back)));
 }
 
 // A screen reader announces a window by its title when the window has the

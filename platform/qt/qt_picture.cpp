@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_control.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_icon.h"
@@ -83,6 +84,10 @@ public:
     }
 
     QWidget* widget() const override { return picture_; }
+    void setBackColour(forms::Colour colour) override {
+        QtControl::setBackColour(colour);
+        ShowPictureColourToScreenReaders(picture_, layout(), colour);
+    }
 
 private:
     PictureWidget* picture_;

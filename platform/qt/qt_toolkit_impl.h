@@ -51,7 +51,8 @@
 //                                 shared runtime's, fed by QtToolkit::messageBoxActivated.
 //   N13 closing         SHARED    the shared life cycle; QtToolkit::closeBoxPressed sends
 //                                 the close box through it.
-//   N14 screen readers  REPAIRED  names from forms::AccessibleName (qt_accessible.cpp).
+//   N14 screen readers  REPAIRED  names from forms::AccessibleName; the preview's colour as
+//                                 its description (qt_accessible.cpp).
 //   N15 session end     SHARED    the shared life cycle (held during start-up's Load).
 //                       REPAIRED  SessionEndSource (signals through a pipe, the session
 //                                 manager's request) calls EndSession on the event loop;

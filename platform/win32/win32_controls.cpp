@@ -354,6 +354,9 @@ void Win32Control::setBackColour(forms::Colour colour) {
     if (backBrush_) DeleteObject(backBrush_);
     backBrush_ = colour == forms::kDefaultColour ? nullptr : CreateSolidBrush(static_cast<COLORREF>(colour));
     InvalidateRect(hwnd_, nullptr, TRUE);
+    // The preview's colour is its value to screen readers (win32_accessible.cpp):
+    // a reader reading it out hears of the change as of any control's.
+    if (kind() == Kind::Picture) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 HBRUSH Win32Control::OnCtlColor(HDC dc) {

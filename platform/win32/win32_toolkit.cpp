@@ -57,7 +57,10 @@
 //   N13 closing         TOOLKIT   WM_CLOSE from the close box goes through CloseForm.
 //                       SHARED    the shared life cycle; nothing runs after the start-up
 //                                 form's Unload (the shared runtime's end is Ended()).
-//   N14 screen readers  REPAIRED  names from forms::AccessibleName (win32_accessible.cpp).
+//   N14 screen readers  REPAIRED  names from forms::AccessibleName; the marks, slider values,
+//                                 the preview's colour and the list's lines, which Wine's
+//                                 standard objects lack; oleacc loaded on the first
+//                                 WM_GETOBJECT (win32_accessible.cpp).
 //   N15 session end     SHARED    the shared life cycle (held during start-up's Load).
 //                       REPAIRED  WM_QUERYENDSESSION says yes; WM_ENDSESSION saves and
 //                                 ends before it returns: the nested loops of Windows' own

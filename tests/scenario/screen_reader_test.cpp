@@ -38,6 +38,32 @@ TEST_F(ScreenReader, TheMainWindowsControlsAreNamedByTheirLabels) {
                  {"hsB", "B"}, {"picCol", "表示中の色"}});
 }
 
+// The preview tells its colour, in the code a user types, whichever route
+// changed it; the sliders their values.
+TEST_F(ScreenReader, ThePreviewSaysTheColourItShowsAsItChanges) {
+    ASSERT_TRUE(Start());
+    const auto value = [&](std::string_view control) { return Utf8(User().Accessible(Main(), control).value); };
+    EXPECT_EQ(value("picCol"), "#000000") << "the start colour";
+
+    ASSERT_EQ(User().FocusedName(), "txtR");
+    User().Press(forms::Key::SelectAll);
+    User().Type(u"255");
+    EXPECT_EQ(value("picCol"), "#FF0000") << "a channel typed";
+    EXPECT_EQ(value("hsR"), "255");
+
+    User().ClickSliderArrow(Main(), "hsB", +1);
+    EXPECT_EQ(value("picCol"), "#FF0001") << "a slider moved";
+    EXPECT_EQ(value("hsB"), "1");
+
+    User().Click(Main(), "txtHtml");
+    User().Press(forms::Key::SelectAll);
+    User().Type(u"#0a8");
+    EXPECT_EQ(value("picCol"), "#FF0001") << "an unfinished code changes nothing";
+    User().Type(u"0c0");
+    EXPECT_EQ(value("picCol"), "#0A80C0") << "a code typed";
+    EXPECT_EQ(value("hsG"), "128");
+}
+
 TEST_F(ScreenReader, EveryDialogsControlsAreNamed) {
     ASSERT_TRUE(Start());
     const struct {

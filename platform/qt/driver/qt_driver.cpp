@@ -195,7 +195,27 @@ forms::AccessibleView QtDriver::Accessible(forms::Form& form, std::string_view n
         if (control->name() != name) continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control->widget());
         if (!face) return {};
-        return {FromQString(face->text(QAccessible::Name)), KindOfRole(face->role())};
+        forms::AccessibleView view{FromQString(face->text(QAccessible::Name)), KindOfRole(face->role())};
+        if (QAccessibleValueInterface* value = face->valueInterface())
+            view.value = FromQString(value->currentValue().toString());
+        else
+            view.value = FromQString(face->text(QAccessible::Description));
+        view.checked = face->state().checked;
+        if (face->role() == QAccessible::List) {
+            // Qt tells a list's interface of removed lines only while a
+            // reader is on the bus (AT-SPI's bridge active), which a test has
+            // not: read the lines through a fresh interface, as a reader that
+            // had been told would see them.
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+            face = QAccessible::queryAccessibleInterface(control->widget());
+            if (!face) return view;
+            for (int i = 0; i < face->childCount(); ++i) {
+                QAccessibleInterface* line = face->child(i);
+                if (line && line->role() == QAccessible::ListItem)
+                    view.lines.push_back(FromQString(line->text(QAccessible::Name)));
+            }
+        }
+        return view;
     }
     ADD_FAILURE() << "Accessible: " << form.name() << " has no control " << name;
     return {};

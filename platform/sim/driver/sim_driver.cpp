@@ -204,7 +204,22 @@ AccessibleView SimDriver::Accessible(Form& form, std::string_view name) {
         toolkit_.Fail("Accessible: " + std::string(form.name()) + " has no control " + std::string(name));
         return {};
     }
-    return {AccessibleName(form.layout(), control->layout()), control->kind()};
+    AccessibleView view{AccessibleName(form.layout(), control->layout()), control->kind()};
+    switch (control->kind()) {
+    case Kind::Slider: {
+        const std::string digits = std::to_string(control->value());
+        view.value.assign(digits.begin(), digits.end());
+        break;
+    }
+    case Kind::Picture: view.value = PictureValue(control->layout(), control->backColour()); break;
+    case Kind::CheckBox:
+    case Kind::Option: view.checked = control->value() == 1; break;
+    case Kind::ListBox:
+        for (int i = 0; i < control->listCount(); ++i) view.lines.push_back(control->listItem(i));
+        break;
+    default: break;
+    }
+    return view;
 }
 
 }  // namespace prt::forms::sim

@@ -81,5 +81,49 @@ TEST_F(AccessibleTest, EveryFocusableControlIsNamedAsTheTableSays) {
     }
 }
 
+// What is read after the name follows the control as it changes: a check
+// box's or option button's mark, a slider's value, the preview's colour as
+// "#RRGGBB" (channels in the code's order, not Colour's), a list's lines.
+TEST_F(AccessibleTest, ControlsReportTheirStateValueAndLinesAsTheyChange) {
+    RecordingForm named(kNamedSpec, log, toolkit());
+    ASSERT_TRUE(toolkit().Start(named));
+    const auto seen = [&](std::string_view name) { return driver().Accessible(named.live(), name); };
+    const auto lines = [&] {
+        std::vector<std::string> read;
+        for (const Text& line : seen("lstAll").lines) read.push_back(ToUtf8(line));
+        return read;
+    };
+
+    EXPECT_FALSE(seen("chkGo").checked) << "designed unticked";
+    EXPECT_TRUE(seen("optOne").checked) << "designed selected";
+    for (int value : {1, 0, 1}) {
+        named.control("chkGo").setValue(value);
+        EXPECT_EQ(seen("chkGo").checked, value == 1) << "chkGo set to " << value;
+    }
+
+    EXPECT_EQ(ToUtf8(seen("hsRed").value), "0");
+    for (const auto& [value, text] : std::initializer_list<std::pair<int, const char*>>{
+             {200, "200"}, {255, "255"}, {7, "7"}}) {
+        named.control("hsRed").setValue(value);
+        EXPECT_EQ(ToUtf8(seen("hsRed").value), text);
+    }
+
+    const std::pair<Colour, const char*> colours[] = {
+        {0x8000FF, "#FF0080"}, {0x000000, "#000000"}, {0xFFFFFF, "#FFFFFF"}, {0x0A0B0C, "#0C0B0A"}};
+    for (const auto& [colour, code] : colours) {
+        named.control("picShown").setBackColour(colour);
+        EXPECT_EQ(ToUtf8(seen("picShown").value), code) << std::hex << colour;
+    }
+
+    EXPECT_TRUE(lines().empty());
+    Control& list = named.control("lstAll");
+    list.addItem(u" 1:#FF0080 空");
+    list.addItem(u" 2:#000000 黒");
+    list.addItem(u" 3:#FFFFFF");
+    EXPECT_EQ(lines(), (std::vector<std::string>{" 1:#FF0080 空", " 2:#000000 黒", " 3:#FFFFFF"}));
+    list.removeItem(1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{" 1:#FF0080 空", " 3:#FFFFFF"}));
+}
+
 }  // namespace
 }  // namespace prt::forms::contract

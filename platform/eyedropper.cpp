@@ -7,14 +7,15 @@
 namespace prt::forms::eyedropper {
 
 MagnifierSize MagnifierSizeAt(double scale) {
-    const int unit = std::max(1, static_cast<int>(std::lround(scale)));
-    const int side = kSpan * kZoom * unit;
-    const int text = 18 * unit;
-    return {side, side + text, text};
+    scale = std::max(1.0, scale);
+    const int cell = static_cast<int>(std::lround(kZoom * scale));
+    const int side = kSpan * cell;
+    const int text = static_cast<int>(std::lround(18 * scale));
+    return {side, side + text, text, static_cast<int>(std::lround(kGap * scale)), cell};
 }
 
 Point MagnifierPlace(Point pointer, Rect monitor, MagnifierSize size) {
-    const int gap = kGap * std::max(1, size.textHeight / 18);
+    const int gap = size.gap;
     int x = pointer.x + gap;
     int y = pointer.y + gap;
     if (x + size.width > monitor.left + monitor.width) x = pointer.x - gap - size.width;
@@ -43,6 +44,11 @@ Text HtmlCode(Colour colour) {
     return code;
 }
 
+Step Session::Begun(bool leftHeld) const {
+    if (Picking() && start_ == PickStart::ButtonHeld && !leftHeld) return {Step::Kind::Cancel, {}};
+    return {};
+}
+
 Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
     if (!Picking()) return {};
     const int step = shift ? 10 : 1;
@@ -69,10 +75,11 @@ Step Session::ButtonPressed(Button button) const {
     return {};
 }
 
-Step Session::ButtonReleased(Button button) const {
-    if (!Picking()) return {};
-    if (button == Button::Left && start_ == PickStart::ButtonHeld) return {Step::Kind::Take, {}};
-    return {};
+Step Session::ButtonReleased(Button button, Point pointer) const {
+    if (!Picking() || button != Button::Left || start_ != PickStart::ButtonHeld) return {};
+    // Over the control it began on the pixel is that control's own.
+    if (origin_.contains(pointer)) return {Step::Kind::Cancel, {}};
+    return {Step::Kind::Take, {}};
 }
 
 MagnifierMove Session::Follow(Point pointer, Rect monitor, MagnifierSize size) {

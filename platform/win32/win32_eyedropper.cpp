@@ -204,7 +204,10 @@ public:
     FrozenDesktop& operator=(const FrozenDesktop&) = delete;
 
     bool ok() const { return bits_ != nullptr; }
-    void paint(HDC dc) const { BitBlt(dc, 0, 0, at_.width, at_.height, memory_, 0, 0, SRCCOPY); }
+    // Drawn with the desktop's top-left at `origin` of `dc`.
+    void paint(HDC dc, POINT origin) const {
+        BitBlt(dc, origin.x, origin.y, at_.width, at_.height, memory_, 0, 0, SRCCOPY);
+    }
     // The pixels of `r`, row by row; outside the desktop black.
     std::vector<forms::Colour> read(ed::Rect r) const {
         std::vector<forms::Colour> out(static_cast<std::size_t>(r.width * r.height), 0);
@@ -229,6 +232,7 @@ private:
 
 struct CoverState {
     const FrozenDesktop* desktop = nullptr;  // Wine: what the cover shows
+    POINT origin{};                          // the desktop's top-left in the cover
     HCURSOR cursor = nullptr;
 };
 
@@ -249,7 +253,7 @@ LRESULT CALLBACK CoverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (state != nullptr && state->desktop != nullptr) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            state->desktop->paint(dc);
+            state->desktop->paint(dc, state->origin);
             EndPaint(hwnd, &ps);
             return 0;
         }
@@ -333,16 +337,41 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
 
     // The capture's owner: the cover for a menu pick, an unshown one else.
     const DWORD layered = frozen ? 0 : WS_EX_LAYERED;
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | layered, kCoverClass, L"",
-                                 WS_POPUP, desktop.left, desktop.top, desktop.width, desktop.height, nullptr,
-                                 nullptr, ModuleInstance(), nullptr);
-    if (layered != 0) SetLayeredWindowAttributes(cover, 0, 1, LWA_ALPHA);
+    auto makeCover = [&](ed::Rect r) {
+        return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | layered, kCoverClass, L"",
+                               WS_POPUP, r.left, r.top, r.width, r.height, nullptr, nullptr, ModuleInstance(),
+                               nullptr);
+    };
+    // Wine hands a popup that covers a whole monitor to the window manager,
+    // which keeps it under other programs' override-redirect windows and may
+    // give it the focus: its cover comes in two halves, each Wine's own and
+    // so above everything.
+    std::vector<ed::Rect> parts{desktop};
+    if (frozen) {
+        const int half = desktop.width / 2;
+        parts = {{desktop.left, desktop.top, half, desktop.height},
+                 {desktop.left + half, desktop.top, desktop.width - half, desktop.height}};
+    }
+    std::vector<HWND> covers;
+    std::vector<CoverState> coverStates;
+    coverStates.reserve(parts.size());
     HCURSOR cursor = DropperCursor(UnitAt(CursorAt()));
-    CoverState coverState{frozen.get(), cursor};
-    SetWindowLongPtrW(cover, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&coverState));
+    for (const ed::Rect& part : parts) {
+        HWND w = makeCover(part);
+        if (layered != 0) SetLayeredWindowAttributes(w, 0, 1, LWA_ALPHA);
+        coverStates.push_back({frozen.get(), {desktop.left - part.left, desktop.top - part.top}, cursor});
+        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&coverStates.back()));
+        covers.push_back(w);
+    }
+    HWND cover = covers.front();
+    // Wine gives the window under the pointer its class's cursor after a
+    // move of the program's own (SetCursorPos), whatever SetCursor said.
+    SetClassLongPtrW(cover, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
     if (start == forms::PickStart::Menu && (frozen || !UnderWine())) {
-        ShowWindow(cover, SW_SHOWNOACTIVATE);
-        UpdateWindow(cover);
+        for (HWND w : covers) {
+            ShowWindow(w, SW_SHOWNOACTIVATE);
+            UpdateWindow(w);
+        }
     }
     MagnifierState state;
     HWND magnifier = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT,
@@ -412,7 +441,9 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
             continue;
         }
         if (IsMouseMessage(msg.message)) {
-            const ed::Point at = CursorAt();
+            // Where the pointer was when the button went down: Wine answers
+            // GetCursorPos from its last processed move for a while.
+            const ed::Point at{msg.pt.x, msg.pt.y};
             if (!session.Picking()) {
                 if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) session.ButtonUp(buttonsHeld());
                 continue;
@@ -443,7 +474,8 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     ReleaseCapture();
     SetCursor(before);
     DestroyWindow(magnifier);
-    DestroyWindow(cover);
+    SetClassLongPtrW(cover, GCLP_HCURSOR, 0);  // the cursor goes with the pick
+    for (HWND w : covers) DestroyWindow(w);
     DestroyCursor(cursor);
     return Ended() ? ScreenPick{ScreenPick::Outcome::Cancelled} : result;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace prt::forms::eyedropper {
 
@@ -124,6 +125,28 @@ Dropper DropperCursor(int unit) {
         }
     }
     return d;
+}
+
+std::vector<Rect> DeviceMonitors(std::span<const Rect> logical, std::span<const double> scales, Rect bounds) {
+    std::vector<Rect> out;
+    for (std::size_t i = 0; i < logical.size(); ++i) {
+        const Rect& m = logical[i];
+        const double scale = i < scales.size() ? scales[i] : 1.0;
+        int right = m.left + static_cast<int>(std::ceil(m.width * scale - 1e-9));
+        int bottom = m.top + static_cast<int>(std::ceil(m.height * scale - 1e-9));
+        for (std::size_t j = 0; j < logical.size(); ++j) {
+            if (j == i) continue;
+            const Rect& n = logical[j];
+            if (std::abs(n.left - right) <= 1 && n.left > m.left) right = n.left;
+            if (std::abs(n.top - bottom) <= 1 && n.top > m.top) bottom = n.top;
+        }
+        if (bounds.width > 0 && bounds.height > 0) {
+            right = std::min(right, bounds.left + bounds.width);
+            bottom = std::min(bottom, bounds.top + bounds.height);
+        }
+        out.push_back({m.left, m.top, std::max(0, right - m.left), std::max(0, bottom - m.top)});
+    }
+    return out;
 }
 
 Rect BoundingBox(std::span<const Rect> monitors) {

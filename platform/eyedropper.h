@@ -142,6 +142,13 @@ struct Dropper {
 };
 Dropper DropperCursor(int unit);
 
+// The monitors in device pixels, from the logical rectangles a toolkit
+// reports for them at their `scales` (each origin kept as it is, each size
+// divided by its scale and rounded). The size is multiplied back and rounded
+// up, then held to the desktop's `bounds` and to a neighbour that starts
+// within a pixel of its edge, so a fractional scale's rounding never puts
+// an edge a pixel beyond the screen.
+std::vector<Rect> DeviceMonitors(std::span<const Rect> logical, std::span<const double> scales, Rect bounds);
 // The desktop's bounding box over every monitor.
 Rect BoundingBox(std::span<const Rect> monitors);
 // The monitor holding `p`, or the nearest one.

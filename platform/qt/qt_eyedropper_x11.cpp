@@ -366,13 +366,17 @@ private:
     void moved(ed::Point p) {
         if (!session_.Picking()) return;
         pointer_ = p;
-        double dpr = 1;
-        std::vector<ed::Rect> monitors;
+        std::vector<ed::Rect> logical;
+        std::vector<double> scales;
         for (QScreen* s : QGuiApplication::screens()) {
             const QRect g = s->geometry();
-            const double r = s->devicePixelRatio();
-            monitors.push_back({g.x(), g.y(), qRound(g.width() * r), qRound(g.height() * r)});
-            if (monitors.back().contains(p)) dpr = r;
+            logical.push_back({g.x(), g.y(), g.width(), g.height()});
+            scales.push_back(s->devicePixelRatio());
+        }
+        const std::vector<ed::Rect> monitors = ed::DeviceMonitors(logical, scales, Desktop());
+        double dpr = 1;
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            if (monitors[i].contains(p)) dpr = scales[i];
         }
         const ed::MagnifierMove move = session_.Follow(p, ed::MonitorAt(monitors, p), magnifier_.sizeAt(dpr));
         const ed::Point place{move.at.left, move.at.top};

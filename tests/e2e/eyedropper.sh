@@ -112,10 +112,43 @@ print(f"{sys.argv[1]}: pointer {i.width}x{i.height}, tip {i.xhot},{i.yhot}")
 sys.exit(0 if (i.width, i.height, i.xhot, i.yhot) == (32, 32, 2, 29) else 1)
 PY
 }
-# The magnifier: a mapped top-level of its size (88 x 106 at 100 %).
+# The magnifier: a mapped top-level of its size (88 x 106 at 100 %, 110 x 133
+# at 125 %, 132 x 159 at 150 %, 176 x 212 at 200 %).
+MAGNIFIER_SIZES='88x106|110x133|132x159|176x212'
+# The magnifier of a size: "ID X Y" once it is mapped.
+magnifier_of() {  # WxH
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -E " $1\+" | grep -oE '^ *0x[0-9a-f]+'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xwininfo -id "$id" | awk -v id="$id" '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print id, x, y}'
+    return 0
+  done
+  return 1
+}
+# Waits until the magnifier of a size stands at X Y.
+magnifier_at() {  # WxH x y what
+  local deadline=$((SECONDS + E2E_TIMEOUT)) id x y
+  while :; do
+    if read -r id x y < <(magnifier_of "$1") && [ "$x" = "$2" ] && [ "$y" = "$3" ]; then
+      echo "ok: $4 (magnifier $1 at $x,$y)"
+      return 0
+    fi
+    [ $SECONDS -lt $deadline ] || die "$4: the magnifier $1 stands at ${x:-nowhere},${y:-}, expected $2,$3"
+    sleep 0.05
+  done
+}
+# The ink of the code under the magnifier's pixels: "WIDTH HEIGHT".
+code_ink() {  # WxH text-height
+  local id x y w=${1%x*}
+  read -r id x y < <(magnifier_of "$1") || die "no magnifier $1"
+  import -window root "$E2E_WORK/magnifier.png"
+  [ -z "${MAGNIFIER_SHOTS:-}" ] || convert "$E2E_WORK/magnifier.png" -crop "$1+$x+$y" +repage "$MAGNIFIER_SHOTS/magnifier-$1.png"
+  convert "$E2E_WORK/magnifier.png" -crop "$((w - 4))x$(($2 - 2))+$((x + 2))+$((y + w + 1))" +repage \
+    -colorspace gray -threshold 50% -negate -trim -format '%w %h\n' info:
+}
 magnifier_shown() {
   local id
-  for id in $(xwininfo -root -children 2>/dev/null | grep -E ' (88x106|176x212)\+' | grep -oE '^ *0x[0-9a-f]+'); do
+  for id in $(xwininfo -root -children 2>/dev/null | grep -E " ($MAGNIFIER_SIZES)\\+" | grep -oE '^ *0x[0-9a-f]+'); do
     xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
   done
   return 1
@@ -126,7 +159,7 @@ magnifier_shown() {
 magnifier_near() {  # x y what
   local deadline=$((SECONDS + E2E_TIMEOUT)) id x y
   while :; do
-    for id in $(xwininfo -root -children 2>/dev/null | grep -E ' (88x106|176x212)\+' | grep -oE '^ *0x[0-9a-f]+'); do
+    for id in $(xwininfo -root -children 2>/dev/null | grep -E " ($MAGNIFIER_SIZES)\\+" | grep -oE '^ *0x[0-9a-f]+'); do
       eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}')"
       if [ $((x > $1 ? x - $1 : $1 - x)) -le 260 ] && [ $((y > $2 ? y - $2 : $2 - y)) -le 260 ]; then return 0; fi
     done
@@ -195,6 +228,7 @@ copy_html "$ROOT_COLOUR" "a click on the desktop"
 pick_from_menu "nudged pick"
 xdotool mousemove $((PX + 10)) $((PY + 20))
 magnifier_near $((PX + 10)) $((PY + 20)) "nudged pick"
+read -r ink_100 _ < <(code_ink 88x106 18)
 keys Right shift+Down Left Left Up Return
 wait_pick_end "nudged pick"
 copy_html "$(pattern_html 9 29)" "nudged by one and ten pixels, Enter"
@@ -279,4 +313,42 @@ xdotool mousemove 600 300 mousemove $((PX + 62)) $((PY + 1))
 xdotool mouseup 1
 wait_pick_end "drag at 200 %"
 copy_html "$(pattern_html 62 1)" "dragged at 200 %"
+
+# --- 125 % and 150 % -------------------------------------------------------------
+# At a fractional scale the magnifier has that scale's own size and gap, not
+# those of the nearest whole scale: it touches the screen's right and bottom
+# edges where it just fits, flips one pixel further on, and never leaves the
+# screen; its code is drawn at that scale.
+read -r SW SH < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+fractional() {  # percent WxH gap text-height
+  local pc=$1 size=$2 gap=$3 text=$4 w=${2%x*} h=${2#*x} fx fy ink
+  kill "$program_pid"
+  wait_exit "$program_pid"
+  wait_gone "$main"
+  mkdir "$E2E_WORK/at-$pc"
+  cp "$program" "$E2E_WORK/at-$pc/"
+  exe="$E2E_WORK/at-$pc/$(basename "$program")"
+  if [ $WINE_STORY = 1 ]; then
+    set_wine_dpi $((96 * pc / 100)) || die "cannot set the prefix's LogPixels"
+    start_program
+  else
+    start_program "QT_SCALE_FACTOR=$(awk -v p="$pc" 'BEGIN {print p / 100}')"
+  fi
+  pick_from_menu "$pc %"
+  fx=$((SW - gap - w)) fy=$((SH - gap - h))
+  xdotool mousemove $fx $fy
+  magnifier_at "$size" $((SW - w)) $((SH - h)) "at $pc %, where it just fits"
+  xdotool mousemove $((fx + 1)) $((fy + 1))
+  magnifier_at "$size" $((fx + 1 - gap - w)) $((fy + 1 - gap - h)) "at $pc %, a pixel further"
+  xdotool mousemove $((SW - 1)) $((SH - 1))
+  magnifier_at "$size" $((SW - 1 - gap - w)) $((SH - 1 - gap - h)) "at $pc %, in the corner"
+  read -r ink _ < <(code_ink "$size" "$text")
+  [ $((ink * 100)) -ge $((ink_100 * pc * 9 / 10)) ] ||
+    die "at $pc %: the code is $ink pixels wide, $ink_100 at 100 %"
+  echo "ok: at $pc %, the code $ink pixels wide ($ink_100 at 100 %)"
+  keys Escape
+  wait_pick_end "$pc %"
+}
+fractional 125 110x133 25 23
+fractional 150 132x159 30 27
 echo "eyedropper story: all passed"

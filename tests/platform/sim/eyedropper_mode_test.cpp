@@ -91,6 +91,38 @@ TEST(EyedropperMode, AMonitorGapIsAnsweredByTheNearestMonitor) {
     EXPECT_EQ(BoundingBox(kMonitors), (Rect{0, -200, 1824, 968}));
 }
 
+// Qt reports a 1280 x 1024 screen at 150 % as 853 x 683: multiplied back and
+// rounded that is 1280 x 1025, and a magnifier held inside it would lose its
+// last row off the screen.
+TEST(EyedropperMode, AMonitorAtAFractionalScaleEndsWhereTheScreenDoes) {
+    struct Case {
+        std::vector<Rect> logical;
+        std::vector<double> scales;
+        Rect bounds;
+        std::vector<Rect> device;
+    };
+    const Case cases[] = {
+        {{{0, 0, 853, 683}}, {1.5}, {0, 0, 1280, 1024}, {{0, 0, 1280, 1024}}},
+        {{{0, 0, 1024, 819}}, {1.25}, {0, 0, 1280, 1024}, {{0, 0, 1280, 1024}}},
+        {{{0, 0, 640, 512}}, {2.0}, {0, 0, 1280, 1024}, {{0, 0, 1280, 1024}}},
+        {{{0, 0, 1024, 768}}, {1.0}, {0, 0, 1024, 768}, {{0, 0, 1024, 768}}},
+        // Side by side at 150 %: the first ends where the second begins.
+        {{{0, 0, 853, 683}, {1280, 0, 853, 683}},
+         {1.5, 1.5},
+         {0, 0, 2560, 1024},
+         {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}},
+        // A second monitor below a 125 % one of 1366 x 768 (1093 x 614).
+        {{{0, 0, 1093, 614}, {0, 768, 1024, 768}},
+         {1.25, 1.0},
+         {0, 0, 1366, 1536},
+         {{0, 0, 1366, 768}, {0, 768, 1024, 768}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.logical.size() << " monitors, first at " << c.scales[0]);
+        EXPECT_EQ(DeviceMonitors(c.logical, c.scales, c.bounds), c.device);
+    }
+}
+
 TEST(EyedropperMode, ArrowsNudgeByOneOrTenAndStopAtTheDesktopsEdge) {
     const Session s(PickStart::Menu, BoundingBox(kMonitors));
     struct Case {

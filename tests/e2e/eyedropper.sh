@@ -303,6 +303,8 @@ start_program "${scaled_env[@]}"
 pick_from_menu "200 %"
 xdotool mousemove $((PX + 20)) $((PY + 33))
 magnifier_near $((PX + 20)) $((PY + 33)) "200 %"
+read -r ink _ < <(code_ink 176x212 36)
+[ $((ink * 10)) -ge $((ink_100 * 18)) ] || die "at 200 %: the code is $ink pixels wide, $ink_100 at 100 %"
 keys Right Return
 wait_pick_end "200 %"
 copy_html "$(pattern_html 21 33)" "at 200 %, nudged by one device pixel"

@@ -7,7 +7,10 @@
 // Qt's traps repaired here: the keyboard grab sends the main window a
 // FocusOut (mode Grab), which Qt turns into a deactivation 400 ms later and
 // so a LostFocus for the rules; that FocusOut is dropped (N16). The button events
-// are still handed on, so that Qt's idea of the held buttons stays true.
+// are still handed on, so that Qt's idea of the held buttons stays true. A
+// press and release that come together (a tap) leave the release with Qt's
+// own grab of the press, before this grab begins: the button's state once
+// grabbed tells it.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>

@@ -418,7 +418,9 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     ed::Point shown = CursorAt();
     // A release that came before the capture moved here went to the
     // picture box: the button's state says whether it is still down.
-    apply(session.Begun((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0), shown);
+    // GetAsyncKeyState reads the physical buttons, swapped for a left hand.
+    const int leftButton = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    apply(session.Begun((GetAsyncKeyState(leftButton) & 0x8000) != 0), shown);
     if (session.Picking()) show(shown);
     // Moves over windows that send the capture nothing still move the
     // magnifier.

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_EXPOSURE | (log != nullptr ? XCB_EVENT_MASK_BUTTON_PRESS : 0u)};
+    const std::uint32_t presses = log != nullptr ? std::uint32_t{XCB_EVENT_MASK_BUTTON_PRESS} : 0u;
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_EXPOSURE | presses};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(std::atoi(argv[1])),
                       static_cast<std::int16_t>(std::atoi(argv[2])), kSide, kSide, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);

@@ -27,15 +27,16 @@ void MainWindow::TakeColour(forms::Colour colour) {
                                    static_cast<std::int16_t>((colour >> 16) & 0xFF)};
     // Each box takes its value through its own change rule, as a typed
     // number would; that rule also records the accepted value.
-    for (int ch = 0; ch < 3; ++ch) {
-        Box(ch).setText(DecimalText(values[ch]));
-        Last(ch) = values[ch];
-    }
+    for (int ch = 0; ch < 3; ++ch) Box(ch).setText(DecimalText(values[ch]));
     // The channel rule leaves the views to the HTML box's or a slider's own
-    // rule while one of them has the focus; nobody is typing there now, so
-    // the views follow the boxes here.
+    // rule while one of them has the focus; the boxes are the edit's source
+    // now, so the views follow them as they do for a number typed there.
+    // The background is the HTML box's flag of what was typed into it, and
+    // a number typed into a channel box leaves it as it stands: with the
+    // focus in the HTML box the new code would read as typed there.
+    const forms::Colour htmlBack = Html().backColour();
     ChannelsToHtml();
-    Html().setBackColour(kHtmlValid);
+    if (Html().backColour() != htmlBack) Html().setBackColour(htmlBack);
     ChannelsToScrollBars();
     live_->control("picCol").setBackColour(PreviewColour());
 }

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace prt::forms::eyedropper {
 
 MagnifierSize MagnifierSizeAt(double scale) {
-    const int unit = std::max(1, static_cast<int>(std::lround(scale)));
-    const int side = kSpan * kZoom * unit;
-    const int text = 18 * unit;
-    return {side, side + text, text};
+    scale = std::max(1.0, scale);
+    const int cell = static_cast<int>(std::lround(kZoom * scale));
+    const int side = kSpan * cell;
+    const int text = static_cast<int>(std::lround(18 * scale));
+    return {side, side + text, text, static_cast<int>(std::lround(kGap * scale)), cell};
 }
 
 Point MagnifierPlace(Point pointer, Rect monitor, MagnifierSize size) {
-    const int gap = kGap * std::max(1, size.textHeight / 18);
+    const int gap = size.gap;
     int x = pointer.x + gap;
     int y = pointer.y + gap;
     if (x + size.width > monitor.left + monitor.width) x = pointer.x - gap - size.width;
@@ -43,6 +45,11 @@ Text HtmlCode(Colour colour) {
     return code;
 }
 
+Step Session::Begun(bool leftHeld) const {
+    if (Picking() && start_ == PickStart::ButtonHeld && !leftHeld) return {Step::Kind::Cancel, {}};
+    return {};
+}
+
 Step Session::KeyPressed(Key key, bool shift, Point pointer) const {
     if (!Picking()) return {};
     const int step = shift ? 10 : 1;
@@ -69,10 +76,11 @@ Step Session::ButtonPressed(Button button) const {
     return {};
 }
 
-Step Session::ButtonReleased(Button button) const {
-    if (!Picking()) return {};
-    if (button == Button::Left && start_ == PickStart::ButtonHeld) return {Step::Kind::Take, {}};
-    return {};
+Step Session::ButtonReleased(Button button, Point pointer) const {
+    if (!Picking() || button != Button::Left || start_ != PickStart::ButtonHeld) return {};
+    // Over the control it began on the pixel is that control's own.
+    if (origin_.contains(pointer)) return {Step::Kind::Cancel, {}};
+    return {Step::Kind::Take, {}};
 }
 
 MagnifierMove Session::Follow(Point pointer, Rect monitor, MagnifierSize size) {
@@ -117,6 +125,28 @@ Dropper DropperCursor(int unit) {
         }
     }
     return d;
+}
+
+std::vector<Rect> DeviceMonitors(std::span<const Rect> logical, std::span<const double> scales, Rect bounds) {
+    std::vector<Rect> out;
+    for (std::size_t i = 0; i < logical.size(); ++i) {
+        const Rect& m = logical[i];
+        const double scale = i < scales.size() ? scales[i] : 1.0;
+        int right = m.left + static_cast<int>(std::ceil(m.width * scale - 1e-9));
+        int bottom = m.top + static_cast<int>(std::ceil(m.height * scale - 1e-9));
+        for (std::size_t j = 0; j < logical.size(); ++j) {
+            if (j == i) continue;
+            const Rect& n = logical[j];
+            if (std::abs(n.left - right) <= 1 && n.left > m.left) right = n.left;
+            if (std::abs(n.top - bottom) <= 1 && n.top > m.top) bottom = n.top;
+        }
+        if (bounds.width > 0 && bounds.height > 0) {
+            right = std::min(right, bounds.left + bounds.width);
+            bottom = std::min(bottom, bounds.top + bounds.height);
+        }
+        out.push_back({m.left, m.top, std::max(0, right - m.left), std::max(0, bottom - m.top)});
+    }
+    return out;
 }
 
 Rect BoundingBox(std::span<const Rect> monitors) {

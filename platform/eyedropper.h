@@ -39,12 +39,15 @@ inline constexpr int kZoom = 8;
 // beyond the pixels it reads, so it never shows itself.
 inline constexpr int kGap = 20;
 
-// The magnifier's size at `scale` (1, 2, ...): the enlarged pixels and the
-// line of text under them.
+// The magnifier's size at `scale`, the monitor's own (1, 1.25, 1.5, 2...):
+// the enlarged pixels and the line of text under them, and how far it
+// stands from the pointer. Each screen pixel is `cell` pixels square.
 struct MagnifierSize {
     int width;
     int height;
     int textHeight;
+    int gap;
+    int cell;
 };
 MagnifierSize MagnifierSizeAt(double scale);
 
@@ -86,18 +89,25 @@ struct MagnifierMove {
 // One pick from start to end. A pick from a menu waits for a click (the
 // press of the left button takes the pixel, so the release reaches nobody)
 // or Enter; one begun with the left button held takes the pixel where that
-// button is released. Esc and the right button cancel either. Once taken or
-// cancelled the pick takes no more moves, keys or buttons, but it keeps the
-// pointer while a button is held, so that the release reaches no other
-// window.
+// button is released, unless that is over `origin`, the control the press
+// began on: a press and release there (a tap) takes nothing. Esc and the
+// right button cancel either. Once taken or cancelled the pick takes no
+// more moves, keys or buttons, but it keeps the pointer while a button is
+// held, so that the release reaches no other window.
 class Session {
 public:
-    Session(PickStart start, Rect desktop) : start_(start), desktop_(desktop) {}
+    Session(PickStart start, Rect desktop, Rect origin = {})
+        : start_(start), desktop_(desktop), origin_(origin) {}
 
+    // The backend holds the pointer now; `leftHeld`: whether the left button
+    // still is down. A press whose release came before (a tap, which no
+    // grab can catch) has ended a pick begun with the button held: its
+    // release fell where it began.
+    Step Begun(bool leftHeld) const;
     // None once the pick has ended.
     Step KeyPressed(Key key, bool shift, Point pointer) const;
     Step ButtonPressed(Button button) const;
-    Step ButtonReleased(Button button) const;
+    Step ButtonReleased(Button button, Point pointer) const;
 
     // The magnifier follows the pointer, on `monitor` (the one under it).
     MagnifierMove Follow(Point pointer, Rect monitor, MagnifierSize size);
@@ -117,6 +127,7 @@ private:
 
     PickStart start_;
     Rect desktop_;
+    Rect origin_;
     Phase phase_ = Phase::Picking;
     bool shown_ = false;  // the magnifier stands at `standing_`
     Rect standing_;
@@ -131,6 +142,13 @@ struct Dropper {
 };
 Dropper DropperCursor(int unit);
 
+// The monitors in device pixels, from the logical rectangles a toolkit
+// reports for them at their `scales` (each origin kept as it is, each size
+// divided by its scale and rounded). The size is multiplied back and rounded
+// up, then held to the desktop's `bounds` and to a neighbour that starts
+// within a pixel of its edge, so a fractional scale's rounding never puts
+// an edge a pixel beyond the screen.
+std::vector<Rect> DeviceMonitors(std::span<const Rect> logical, std::span<const double> scales, Rect bounds);
 // The desktop's bounding box over every monitor.
 Rect BoundingBox(std::span<const Rect> monitors);
 // The monitor holding `p`, or the nearest one.

@@ -3,6 +3,7 @@
 # frames, activation and always-on-top behave as on a desktop. The server and
 # the window manager end with the command.
 #   PRT_WM=openbox (default) or xfwm4: the window manager to run.
+#   PRT_DEPTH=24 (default) or 16: the screen's colour depth.
 set -uo pipefail
 wm_name=${PRT_WM:-openbox}
 case $wm_name in
@@ -19,7 +20,7 @@ esac
 # must not reset when its last client leaves (xdpyinfo below): a window
 # manager connecting during the reset finds no display.
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "1280x1024x${PRT_DEPTH:-24}" -dpi 96 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
 disp=:$(head -1 "$numfile")

@@ -7,15 +7,21 @@
 // Qt's traps repaired here: the keyboard grab sends the main window a
 // FocusOut (mode Grab), which Qt turns into a deactivation 400 ms later and
 // so a LostFocus for the rules; that FocusOut is dropped (N16). The button events
-// are still handed on, so that Qt's idea of the held buttons stays true.
+// are still handed on, so that Qt's idea of the held buttons stays true. A
+// press and release that come together (a tap) leave the release with Qt's
+// own grab of the press, before this grab begins: the button's state once
+// grabbed tells it.
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -104,9 +110,15 @@ public:
         return out;
     }
 
-    ed::Point pointer() const {
+    ed::Point pointer() const { return pointerState().at; }
+    struct PointerState {
+        ed::Point at;
+        std::uint16_t buttons = 0;  // XCB_BUTTON_MASK_*
+    };
+    PointerState pointerState() const {
         auto reply = Take(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr));
-        return reply ? ed::Point{reply->root_x, reply->root_y} : ed::Point{};
+        if (!reply) return {};
+        return {{reply->root_x, reply->root_y}, reply->mask};
     }
 
 private:
@@ -222,10 +234,26 @@ private:
     QElapsedTimer clock_;
 };
 
+// The widget under the pointer in device pixels of the desktop: for a pick
+// begun with the button held, the control that press came to. The pick
+// starts while that press is being handled, before the pointer can have
+// gone far.
+ed::Rect OriginUnderPointer() {
+    const QWidget* widget = QApplication::widgetAt(QCursor::pos());
+    if (widget == nullptr) return {};
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    QScreen* screen = widget->screen();
+    const double dpr = screen->devicePixelRatio();
+    const QRect g = screen->geometry();
+    return {g.x() + qRound((at.x() - g.x()) * dpr), g.y() + qRound((at.y() - g.y()) * dpr),
+            qRound(widget->width() * dpr), qRound(widget->height() * dpr)};
+}
+
 class X11Pick final : public QAbstractNativeEventFilter {
 public:
     X11Pick(xcb_connection_t* c, forms::PickStart start)
-        : c_(c), screen_(c), keys_(c), session_(start, Desktop()) {}
+        : c_(c), screen_(c), keys_(c),
+          session_(start, Desktop(), start == forms::PickStart::ButtonHeld ? OriginUnderPointer() : ed::Rect{}) {}
 
     ScreenPick run(const std::function<bool()>& stop) {
         int unit = 1;
@@ -235,13 +263,17 @@ public:
         const bool grabbed = grab(cursor);
         ScreenPick result{ScreenPick::Outcome::Cancelled};
         if (grabbed) {
-            moved(screen_.pointer());
+            // A release that came before the grab went to Qt, not to this
+            // pick: the button's state says whether it is still down.
+            const RootScreen::PointerState now = screen_.pointerState();
+            apply(session_.Begun((now.buttons & XCB_BUTTON_MASK_1) != 0), now.at);
+            if (session_.Picking()) moved(now.at);
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, &loop_, [&] {
                 if (stop()) loop_.quit();
             });
             watch.start(50);
-            loop_.exec();
+            if (!session_.Over()) loop_.exec();
             if (taken_) result = {ScreenPick::Outcome::Taken, colour_};
         }
         xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
@@ -276,7 +308,8 @@ public:
                     session_.ButtonUp(others != 0);
                     if (session_.Over()) loop_.quit();
                 } else {
-                    apply(session_.ButtonReleased(ButtonOf(b->detail)), {b->root_x, b->root_y});
+                    const ed::Point at{b->root_x, b->root_y};
+                    apply(session_.ButtonReleased(ButtonOf(b->detail), at), at);
                 }
                 return false;
             }
@@ -336,15 +369,19 @@ private:
     void moved(ed::Point p) {
         if (!session_.Picking()) return;
         pointer_ = p;
-        double dpr = 1;
-        std::vector<ed::Rect> monitors;
+        std::vector<ed::Rect> logical;
+        std::vector<double> scales;
         for (QScreen* s : QGuiApplication::screens()) {
             const QRect g = s->geometry();
-            const double r = s->devicePixelRatio();
-            monitors.push_back({g.x(), g.y(), qRound(g.width() * r), qRound(g.height() * r)});
-            if (monitors.back().contains(p)) dpr = r;
+            logical.push_back({g.x(), g.y(), g.width(), g.height()});
+            scales.push_back(s->devicePixelRatio());
         }
-        const ed::MagnifierMove move = session_.Follow(p, ed::MonitorAt(monitors, p), ed::MagnifierSizeAt(dpr));
+        const std::vector<ed::Rect> monitors = ed::DeviceMonitors(logical, scales, Desktop());
+        double dpr = 1;
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            if (monitors[i].contains(p)) dpr = scales[i];
+        }
+        const ed::MagnifierMove move = session_.Follow(p, ed::MonitorAt(monitors, p), magnifier_.sizeAt(dpr));
         const ed::Point place{move.at.left, move.at.top};
         if (!move.read) {
             magnifier_.present(shown_, place);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 #include "platform/qt/qt_text.h"
 
@@ -25,6 +27,11 @@ QPoint ToLogical(ed::Point p) {
     return {p.x, p.y};
 }
 
+xcb_connection_t* X11Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 Magnifier::Magnifier()
@@ -37,13 +44,34 @@ Magnifier::Magnifier()
     setFixedSize(size.width, size.height);
 }
 
+ed::MagnifierSize Magnifier::sizeAt(double scale) {
+    ed::MagnifierSize size = ed::MagnifierSizeAt(scale);
+    xcb_connection_t* c = X11Connection();
+    if (c == nullptr) return size;
+    const auto window = static_cast<xcb_window_t>(winId());
+    if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)) {
+        size.width = g->width;
+        size.height = g->height;
+        std::free(g);
+    }
+    return size;
+}
+
 void Magnifier::present(const Pixels& pixels, ed::Point place) {
     pixels_ = pixels;
     const QPoint at = ToLogical(place);
     if (pos() != at) move(at);
     if (!isVisible()) show();
+    // Qt rounds the logical place back to device pixels, a pixel off at a
+    // fractional scale: enough to leave the screen at its edge. The window
+    // bypasses the window manager, so its own place is set at once.
+    if (xcb_connection_t* c = X11Connection()) {
+        const std::uint32_t xy[] = {static_cast<std::uint32_t>(place.x), static_cast<std::uint32_t>(place.y)};
+        xcb_configure_window(c, static_cast<xcb_window_t>(winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+    }
     repaint();
 }
+
 
 void Magnifier::paintEvent(QPaintEvent*) {
     QPainter painter(this);

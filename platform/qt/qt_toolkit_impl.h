@@ -58,6 +58,13 @@
 //                                 manager's request) calls EndSession on the event loop;
 //                                 an open message box is answered as Esc would
 //                                 (CloseMessageBoxes) and every loop of ours returns.
+//   N16 screen colour   SHARED    keys, buttons and the magnifier's place (platform/
+//                                 eyedropper.cpp, DeviceMonitors for Qt's rounded screens).
+//                       REPAIRED  X11: a tap's release reaches Qt before the grab, so the
+//                                 held button is asked for once grabbed (X11Pick::run); the
+//                                 magnifier is placed in device pixels itself, Qt's logical
+//                                 place being a pixel off at a fractional scale
+//                                 (Magnifier::present, qt_magnifier.cpp).
 //   Life cycle          primitives of platform/life_cycle.h: BuildWindow, OpenModal
 //                                 (centring), RunModalLoop, HideWindow, ReactivateOwner,
 //                                 CloseMessageBoxes, ProgramEnded (the lock, Run's loop),

@@ -6,15 +6,25 @@
 // click reaches no other program; a pick with the button held already has
 // the mouse. The pixels are read through the screen's device context, in
 // device pixels (the program is aware of each monitor's scale).
+//
+// Wine's repair (FrozenDesktop): without a compositing window manager Wine
+// draws the layered cover opaque, and a capture there holds no X pointer
+// grab, so without a cover the click and the right button go to whatever
+// window is under the pointer and only Wine's own windows show the dropper.
+// Under Wine the cover is an ordinary top-most window that shows the
+// desktop as it stood when the pick began, and the pixels are read from
+// that picture.
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/eyedropper.h"
 #include "platform/win32/win32_font.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_toolkit_impl.h"
+#include "platform/win32/win32_wine.h"
 
 namespace prt::win32 {
 namespace ed = forms::eyedropper;
@@ -27,7 +37,7 @@ constexpr wchar_t kMagnifierClass[] = L"PRTintwiseEyedropperMagnifier";
 
 struct MagnifierState {
     forms::Colour pixels[ed::kSpan * ed::kSpan] = {};
-    int unit = 1;
+    double scale = 1;
 };
 
 ed::Point CursorAt() {
@@ -77,7 +87,8 @@ std::vector<ed::Rect> Monitors() {
     return list;
 }
 
-int UnitAt(ed::Point p) {
+// The scale of the monitor under `p`: its dots per inch over 96.
+double ScaleAt(ed::Point p) {
     HMONITOR monitor = MonitorFromPoint({p.x, p.y}, MONITOR_DEFAULTTONEAREST);
     HDC dc = GetDC(nullptr);
     int dpi = GetDeviceCaps(dc, LOGPIXELSX);
@@ -90,8 +101,10 @@ int UnitAt(ed::Point p) {
             if (fn(monitor, 0, &x, &y) == S_OK && x > 0) dpi = static_cast<int>(x);
         }
     }
-    return std::max(1, (dpi + 48) / 96);
+    return std::max(1.0, dpi / 96.0);
 }
+
+int UnitAt(ed::Point p) { return std::max(1, static_cast<int>(ScaleAt(p) + 0.5)); }
 
 HCURSOR DropperCursor(int unit) {
     const ed::Dropper d = ed::DropperCursor(unit);
@@ -120,8 +133,10 @@ LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         if (state) {
-            const int u = state->unit, cell = ed::kZoom * u;
-            const ed::MagnifierSize size = ed::MagnifierSizeAt(u);
+            // Lines a whole number of pixels wide; the cells and the text at
+            // the monitor's own scale, as the interface beside it.
+            const ed::MagnifierSize size = ed::MagnifierSizeAt(state->scale);
+            const int u = std::max(1, static_cast<int>(state->scale + 0.5)), cell = size.cell;
             for (int row = 0; row < ed::kSpan; ++row) {
                 for (int col = 0; col < ed::kSpan; ++col) {
                     const forms::Colour c = state->pixels[row * ed::kSpan + col];
@@ -139,7 +154,7 @@ LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             RECT text{0, size.width, size.width, size.height};
             FillRect(dc, &text, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             const forms::Text code = ed::HtmlCode(state->pixels[ed::kRadius * ed::kSpan + ed::kRadius]);
-            HFONT font = GothicFontPixels(GothicPixels(9, 96 * u), false);
+            HFONT font = GothicFontPixels(GothicPixels(9, static_cast<int>(96 * state->scale + 0.5)), false);
             HGDIOBJ old = SelectObject(dc, font);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(0, 0, 0));
@@ -156,9 +171,108 @@ LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
+// The desktop as it stood when a pick began (Wine's cover): its picture,
+// drawn by the cover, and the pixels the pick reads.
+class FrozenDesktop {
+public:
+    explicit FrozenDesktop(ed::Rect desktop) : at_(desktop) {
+        HDC screen = GetDC(nullptr);
+        memory_ = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = desktop.width;
+        info.bmiHeader.biHeight = -desktop.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap_ != nullptr && bits != nullptr) {
+            old_ = SelectObject(memory_, bitmap_);
+            BitBlt(memory_, 0, 0, desktop.width, desktop.height, screen, desktop.left, desktop.top, SRCCOPY);
+            GdiFlush();
+            bits_ = static_cast<const std::uint8_t*>(bits);
+        }
+        ReleaseDC(nullptr, screen);
+    }
+    ~FrozenDesktop() {
+        if (old_ != nullptr) SelectObject(memory_, old_);
+        if (bitmap_ != nullptr) DeleteObject(bitmap_);
+        DeleteDC(memory_);
+    }
+    FrozenDesktop(const FrozenDesktop&) = delete;
+    FrozenDesktop& operator=(const FrozenDesktop&) = delete;
+
+    bool ok() const { return bits_ != nullptr; }
+    // Drawn with the desktop's top-left at `origin` of `dc`.
+    void paint(HDC dc, POINT origin) const {
+        BitBlt(dc, origin.x, origin.y, at_.width, at_.height, memory_, 0, 0, SRCCOPY);
+    }
+    // The pixels of `r`, row by row; outside the desktop black.
+    std::vector<forms::Colour> read(ed::Rect r) const {
+        std::vector<forms::Colour> out(static_cast<std::size_t>(r.width * r.height), 0);
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                const int dx = r.left + x - at_.left, dy = r.top + y - at_.top;
+                if (dx < 0 || dy < 0 || dx >= at_.width || dy >= at_.height) continue;
+                const std::uint8_t* p = bits_ + 4 * (static_cast<std::size_t>(dy) * at_.width + dx);
+                out[static_cast<std::size_t>(y * r.width + x)] = p[2] | p[1] << 8 | p[0] << 16;
+            }
+        }
+        return out;
+    }
+
+private:
+    ed::Rect at_;
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    const std::uint8_t* bits_ = nullptr;
+};
+
+struct CoverState {
+    const FrozenDesktop* desktop = nullptr;  // Wine: what the cover shows
+    POINT origin{};                          // the desktop's top-left in the cover
+    HCURSOR cursor = nullptr;
+};
+
 LRESULT CALLBACK CoverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    const auto* state = reinterpret_cast<const CoverState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_SETCURSOR:
+        if (state != nullptr && state->cursor != nullptr) {
+            SetCursor(state->cursor);
+            return TRUE;
+        }
+        break;
+    case WM_ERASEBKGND:
+        if (state != nullptr && state->desktop != nullptr) return 1;
+        break;
+    case WM_PAINT:
+        if (state != nullptr && state->desktop != nullptr) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            state->desktop->paint(dc, state->origin);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        break;
+    default: break;
+    }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Lets the windows that a closing menu uncovered draw again, ours and other
+// programs', before the desktop's picture is taken.
+void LetTheDesktopRedraw() {
+    MSG msg;
+    const DWORD until = GetTickCount() + 60;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_PAINT);
+    }
+    GdiFlush();
 }
 
 void RegisterClasses() {
@@ -192,15 +306,9 @@ ed::Key KeyOf(WPARAM vk) {
 bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
-// Whether the cover can stand over the screen unseen. On Windows a layered
-// window at alpha 1 is invisible and, being layered, left out of what a
-// BitBlt without CAPTUREBLT reads. Wine without a compositing window manager
-// draws it opaque, hiding the desktop from the user and from the read; there
-// the pick goes without it (the magnifier follows the pointer by polling, and
-// a menu pick is taken with Enter).
-bool CoverIsSeeThrough() {
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
-}
+// On Windows a layered window at alpha 1 is invisible and, being layered,
+// left out of what a BitBlt without CAPTUREBLT reads: the cover stands over
+// the screen unseen. Wine draws it opaque: FrozenDesktop above.
 
 }  // namespace
 
@@ -210,30 +318,78 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     const std::vector<ed::Rect> monitors = Monitors();
     const ed::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    ed::Session session(start, desktop);
+    // A pick begun with the button held: the picture box that took the
+    // press holds the capture, and a release over it takes nothing.
+    ed::Rect origin;
+    if (HWND pressed = GetCapture(); start == forms::PickStart::ButtonHeld && pressed != nullptr) {
+        RECT r;
+        if (GetWindowRect(pressed, &r)) origin = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+    ed::Session session(start, desktop, origin);
+
+    std::unique_ptr<FrozenDesktop> frozen;
+    if (start == forms::PickStart::Menu && WineRepairs()) {
+        LetTheDesktopRedraw();
+        frozen = std::make_unique<FrozenDesktop>(desktop);
+        if (!frozen->ok()) frozen.reset();
+    }
+    auto read = [&](ed::Rect r) { return frozen ? frozen->read(r) : ReadScreen(r); };
 
     // The capture's owner: the cover for a menu pick, an unshown one else.
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, kCoverClass,
-                                 L"", WS_POPUP, desktop.left, desktop.top, desktop.width, desktop.height, nullptr,
-                                 nullptr, ModuleInstance(), nullptr);
-    SetLayeredWindowAttributes(cover, 0, 1, LWA_ALPHA);
-    if (start == forms::PickStart::Menu && CoverIsSeeThrough()) ShowWindow(cover, SW_SHOWNOACTIVATE);
+    const DWORD layered = frozen ? 0 : WS_EX_LAYERED;
+    auto makeCover = [&](ed::Rect r) {
+        return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | layered, kCoverClass, L"",
+                               WS_POPUP, r.left, r.top, r.width, r.height, nullptr, nullptr, ModuleInstance(),
+                               nullptr);
+    };
+    // Wine hands a popup that covers a whole monitor to the window manager,
+    // which keeps it under other programs' override-redirect windows and may
+    // give it the focus: its cover comes in two halves, each Wine's own and
+    // so above everything.
+    std::vector<ed::Rect> parts{desktop};
+    if (frozen) {
+        const int half = desktop.width / 2;
+        parts = {{desktop.left, desktop.top, half, desktop.height},
+                 {desktop.left + half, desktop.top, desktop.width - half, desktop.height}};
+    }
+    std::vector<HWND> covers;
+    std::vector<CoverState> coverStates;
+    coverStates.reserve(parts.size());
+    HCURSOR cursor = DropperCursor(UnitAt(CursorAt()));
+    for (const ed::Rect& part : parts) {
+        HWND w = makeCover(part);
+        if (layered != 0) SetLayeredWindowAttributes(w, 0, 1, LWA_ALPHA);
+        coverStates.push_back({frozen.get(), {desktop.left - part.left, desktop.top - part.top}, cursor});
+        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&coverStates.back()));
+        covers.push_back(w);
+    }
+    HWND cover = covers.front();
+    // Wine gives the window under the pointer its class's cursor after a
+    // move of the program's own (SetCursorPos), whatever SetCursor said.
+    SetClassLongPtrW(cover, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+    if (start == forms::PickStart::Menu && (frozen || !UnderWine())) {
+        for (HWND w : covers) {
+            ShowWindow(w, SW_SHOWNOACTIVATE);
+            UpdateWindow(w);
+        }
+    }
     MagnifierState state;
     HWND magnifier = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT,
                                      kMagnifierClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance(),
                                      nullptr);
     SetWindowLongPtrW(magnifier, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    HCURSOR cursor = DropperCursor(UnitAt(CursorAt()));
     HCURSOR before = SetCursor(cursor);
     SetCapture(cover);
 
     bool stale = false;  // the pixels shown wait for the next tick
     auto show = [&](ed::Point p) {
-        state.unit = UnitAt(p);
-        const ed::MagnifierMove move = session.Follow(p, ed::MonitorAt(monitors, p), ed::MagnifierSizeAt(state.unit));
-        stale = !move.read;
-        if (move.read) {
-            const std::vector<forms::Colour> pixels = ReadScreen(ed::ReadRect(p));
+        state.scale = ScaleAt(p);
+        const ed::MagnifierMove move =
+            session.Follow(p, ed::MonitorAt(monitors, p), ed::MagnifierSizeAt(state.scale));
+        // The desktop's picture never shows the magnifier.
+        stale = !move.read && !frozen;
+        if (!stale) {
+            const std::vector<forms::Colour> pixels = read(ed::ReadRect(p));
             std::copy(pixels.begin(), pixels.end(), state.pixels);
         }
         SetWindowPos(magnifier, HWND_TOPMOST, move.at.left, move.at.top, move.at.width, move.at.height,
@@ -241,11 +397,6 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
         InvalidateRect(magnifier, nullptr, FALSE);
         UpdateWindow(magnifier);
     };
-    ed::Point shown = CursorAt();
-    show(shown);
-    // Moves over windows that send the capture nothing still move the
-    // magnifier.
-    SetTimer(cover, 1, 10, nullptr);
 
     ScreenPick result{ScreenPick::Outcome::Cancelled};
     auto buttonsHeld = [] { return ((GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000) != 0; };
@@ -257,13 +408,24 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
             show(step.to);
             return;
         case ed::Step::Kind::Take:
-            result = {ScreenPick::Outcome::Taken, ReadScreen({at.x, at.y, 1, 1}).front()};
+            result = {ScreenPick::Outcome::Taken, read({at.x, at.y, 1, 1}).front()};
             [[fallthrough]];
         case ed::Step::Kind::Cancel:
             session.End(buttonsHeld());
             return;
         }
     };
+    ed::Point shown = CursorAt();
+    // A release that came before the capture moved here went to the
+    // picture box: the button's state says whether it is still down.
+    // GetAsyncKeyState reads the physical buttons, swapped for a left hand.
+    const int leftButton = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    apply(session.Begun((GetAsyncKeyState(leftButton) & 0x8000) != 0), shown);
+    if (session.Picking()) show(shown);
+    // Moves over windows that send the capture nothing still move the
+    // magnifier.
+    SetTimer(cover, 1, 10, nullptr);
+
     MSG msg;
     while (!Ended() && !session.Over()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -281,7 +443,9 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
             continue;
         }
         if (IsMouseMessage(msg.message)) {
-            const ed::Point at = CursorAt();
+            // Where the pointer was when the button went down: Wine answers
+            // GetCursorPos from its last processed move for a while.
+            const ed::Point at{msg.pt.x, msg.pt.y};
             if (!session.Picking()) {
                 if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) session.ButtonUp(buttonsHeld());
                 continue;
@@ -293,7 +457,7 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
                 break;
             case WM_LBUTTONDOWN: apply(session.ButtonPressed(ed::Button::Left), at); break;
             case WM_RBUTTONDOWN: apply(session.ButtonPressed(ed::Button::Right), at); break;
-            case WM_LBUTTONUP: apply(session.ButtonReleased(ed::Button::Left), at); break;
+            case WM_LBUTTONUP: apply(session.ButtonReleased(ed::Button::Left, at), at); break;
             default: break;
             }
             continue;
@@ -312,7 +476,8 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     ReleaseCapture();
     SetCursor(before);
     DestroyWindow(magnifier);
-    DestroyWindow(cover);
+    SetClassLongPtrW(cover, GCLP_HCURSOR, 0);  // the cursor goes with the pick
+    for (HWND w : covers) DestroyWindow(w);
     DestroyCursor(cursor);
     return Ended() ? ScreenPick{ScreenPick::Outcome::Cancelled} : result;
 }

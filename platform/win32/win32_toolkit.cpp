@@ -71,6 +71,13 @@
 //                                 Load's message boxes run on a fiber of their own; an end
 //                                 arriving there lets Load run to its end and saves before
 //                                 it returns (ShowStartUpMessage, WaitForLoad, LoadReturned).
+//   N16 screen colour   SHARED    keys, buttons and the magnifier's place (platform/
+//                                 eyedropper.cpp).
+//                       REPAIRED  Wine only: the see-through cover is drawn opaque and a
+//                                 capture holds no X grab, so the menu pick's cover shows
+//                                 the desktop as the pick began, in two halves that Wine
+//                                 keeps from the window manager, and the pixels come from
+//                                 that picture (FrozenDesktop, win32_eyedropper.cpp).
 //   Life cycle          primitives of platform/life_cycle.h, in win32_modal.cpp: BuildWindow
 //                                 (the owner's focus noted before Load), ShowAndActivate,
 //                                 StartUpShown (painted at once), ModalOwner, OpenModal (centring, the owner disabled),

@@ -5,7 +5,9 @@
 # program picks through its menu entry and through the drag from the
 # preview, the arrow keys nudge onto neighbouring pixels, Esc and the right
 # button change nothing, and at 200 % the pixel is still the one under the
-# pointer. Every result is read through the copy commands.
+# pointer. The pattern is another program's window: the pointer over it is the
+# dropper and the pick's clicks never reach it. Every result is read through
+# the copy commands.
 # Usage (on a display with a window manager, see scripts/with-display.sh):
 #   eyedropper.sh PATTERN_WINDOW PROGRAM [RUNNER...]
 #   e.g. eyedropper.sh build/tests/e2e/pattern_window build/PRTintwise
@@ -21,10 +23,8 @@ program=$(readlink -f "$2")
 shift 2
 runner=("$@")
 SCALED_ENV=${SCALED_ENV:-QT_SCALE_FACTOR=2}
-# Under Wine a menu pick over windows that are not Wine's hears no click
-# (the program's see-through cover would be drawn opaque there): those picks
-# are taken with Enter. Wine takes its scale from the prefix's LogPixels,
-# which is put back to 96 dpi however the story ends.
+# Wine takes its scale from the prefix's LogPixels, which is put back to
+# 96 dpi however the story ends.
 WINE_STORY=0
 [ "${runner[0]:-}" = wine ] && WINE_STORY=1
 
@@ -50,8 +50,13 @@ trap end_story EXIT
 ROOT_COLOUR='#3C5A78'
 PX=1100 PY=800
 xsetroot -solid "$ROOT_COLOUR"
-"$pattern" $PX $PY &
+PATTERN_LOG="$E2E_WORK/pattern-presses.log"
+: >"$PATTERN_LOG"
+"$pattern" $PX $PY "$PATTERN_LOG" &
 pids+=("$!")
+no_press_reached_the_pattern() {  # what
+  [ ! -s "$PATTERN_LOG" ] || die "$1: the pattern window heard $(tr '\n' ' ' <"$PATTERN_LOG")"
+}
 
 pattern_html() { printf '#%02X%02X20' $((0x40 + $1)) $((0x80 + $2)); }
 pattern_rgb() { printf 'RGB(%d, %d, 32)' $((0x40 + $1)) $((0x80 + $2)); }
@@ -86,13 +91,81 @@ x.XCloseDisplay(ctypes.c_void_p(d))
 sys.exit(0 if status == 1 else 1)
 PY
 }
-# The magnifier: a mapped top-level of its size (88 x 106 at 100 %).
+# The pointer's shape is the dropper's (32 x 32 at 100 %, its tip at 2, 29),
+# wherever it stands.
+pointer_is_dropper() {  # what
+  python3 - "$1" <<'PY' || die "$1: the pointer is not the dropper"
+import ctypes, sys
+class Image(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("serial", ctypes.c_ulong), ("pixels", ctypes.c_void_p), ("atom", ctypes.c_ulong),
+                ("name", ctypes.c_char_p)]
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+xf = ctypes.cdll.LoadLibrary("libXfixes.so.3")
+x.XOpenDisplay.restype = ctypes.c_void_p
+xf.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+xf.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+i = xf.XFixesGetCursorImage(d).contents
+print(f"{sys.argv[1]}: pointer {i.width}x{i.height}, tip {i.xhot},{i.yhot}")
+sys.exit(0 if (i.width, i.height, i.xhot, i.yhot) == (32, 32, 2, 29) else 1)
+PY
+}
+# The magnifier: a mapped top-level of its size (88 x 106 at 100 %, 110 x 133
+# at 125 %, 132 x 159 at 150 %, 176 x 212 at 200 %).
+MAGNIFIER_SIZES='88x106|110x133|132x159|176x212'
+# The magnifier of a size: "ID X Y" once it is mapped.
+magnifier_of() {  # WxH
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -E " $1\+" | grep -oE '^ *0x[0-9a-f]+'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xwininfo -id "$id" | awk -v id="$id" '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print id, x, y}'
+    return 0
+  done
+  return 1
+}
+# Waits until the magnifier of a size stands at X Y.
+magnifier_at() {  # WxH x y what
+  local deadline=$((SECONDS + E2E_TIMEOUT)) id x y
+  while :; do
+    if read -r id x y < <(magnifier_of "$1") && [ "$x" = "$2" ] && [ "$y" = "$3" ]; then
+      echo "ok: $4 (magnifier $1 at $x,$y)"
+      return 0
+    fi
+    [ $SECONDS -lt $deadline ] || die "$4: the magnifier $1 stands at ${x:-nowhere},${y:-}, expected $2,$3"
+    sleep 0.05
+  done
+}
+# The ink of the code under the magnifier's pixels: "WIDTH HEIGHT".
+code_ink() {  # WxH text-height
+  local id x y w=${1%x*}
+  read -r id x y < <(magnifier_of "$1") || die "no magnifier $1"
+  import -window root "$E2E_WORK/magnifier.png"
+  [ -z "${MAGNIFIER_SHOTS:-}" ] || convert "$E2E_WORK/magnifier.png" -crop "$1+$x+$y" +repage "$MAGNIFIER_SHOTS/magnifier-$1.png"
+  convert "$E2E_WORK/magnifier.png" -crop "$((w - 4))x$(($2 - 2))+$((x + 2))+$((y + w + 1))" +repage \
+    -colorspace gray -threshold 50% -negate -trim -format '%w %h\n' info:
+}
 magnifier_shown() {
   local id
-  for id in $(xwininfo -root -children 2>/dev/null | grep -E ' (88x106|176x212)\+' | grep -oE '^ *0x[0-9a-f]+'); do
+  for id in $(xwininfo -root -children 2>/dev/null | grep -E " ($MAGNIFIER_SIZES)\\+" | grep -oE '^ *0x[0-9a-f]+'); do
     xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
   done
   return 1
+}
+# The magnifier has followed the pointer to X Y: it stands beside it. Keys
+# sent sooner could find the program still reading the pointer's last place
+# (Wine answers for its last processed move), which no user outpaces.
+magnifier_near() {  # x y what
+  local deadline=$((SECONDS + E2E_TIMEOUT)) id x y
+  while :; do
+    for id in $(xwininfo -root -children 2>/dev/null | grep -E " ($MAGNIFIER_SIZES)\\+" | grep -oE '^ *0x[0-9a-f]+'); do
+      eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}')"
+      if [ $((x > $1 ? x - $1 : $1 - x)) -le 260 ] && [ $((y > $2 ? y - $2 : $2 - y)) -le 260 ]; then return 0; fi
+    done
+    [ $SECONDS -lt $deadline ] || die "$3: the magnifier never followed the pointer to $1,$2"
+    sleep 0.05
+  done
 }
 # Under Wine a menu pick holds no X grab: the magnifier tells it is on.
 wait_pick() {  # what
@@ -143,7 +216,10 @@ start_program
 
 # Through the menu, onto the bare desktop, taken by a click.
 pick_from_menu "menu pick on the desktop"
-if [ $WINE_STORY = 1 ]; then xdotool mousemove 700 150 sleep 0.3 key Return; else xdotool mousemove 700 150 click 1; fi
+xdotool mousemove 700 150
+magnifier_near 700 150 "menu pick on the desktop"
+pointer_is_dropper "over the desktop"
+xdotool click 1
 wait_pick_end "menu pick on the desktop"
 copy_rgb "RGB(60, 90, 120)" "a click on the desktop"
 copy_html "$ROOT_COLOUR" "a click on the desktop"
@@ -151,16 +227,21 @@ copy_html "$ROOT_COLOUR" "a click on the desktop"
 # Onto the pattern, nudged by the arrows, taken by Enter and by a click.
 pick_from_menu "nudged pick"
 xdotool mousemove $((PX + 10)) $((PY + 20))
+magnifier_near $((PX + 10)) $((PY + 20)) "nudged pick"
+read -r ink_100 _ < <(code_ink 88x106 18)
 keys Right shift+Down Left Left Up Return
 wait_pick_end "nudged pick"
 copy_html "$(pattern_html 9 29)" "nudged by one and ten pixels, Enter"
 copy_rgb "$(pattern_rgb 9 29)" "nudged by one and ten pixels, Enter"
 pick_from_menu "nudged click"
 xdotool mousemove $((PX + 30)) $((PY + 40))
+magnifier_near $((PX + 30)) $((PY + 40)) "nudged click"
 keys shift+Right Down
-if [ $WINE_STORY = 1 ]; then keys Return; else xdotool click 1; fi
+pointer_is_dropper "over another program's window"
+xdotool click 1
 wait_pick_end "nudged click"
-copy_html "$(pattern_html 40 41)" "nudged, then a click"
+copy_html "$(pattern_html 40 41)" "nudged, then a click on another program's window"
+no_press_reached_the_pattern "a click that took its pixel"
 
 # A half-typed code stays yellow and as typed through a cancelled pick that
 # lasts longer than the window system's deactivation delay: the window's
@@ -173,14 +254,13 @@ sleep 0.6
 keys Escape
 wait_pick_end "Esc"
 copy_html "#12" "Esc changed nothing"
-if [ $WINE_STORY = 0 ]; then
-  pick_from_menu "right button"
-  xdotool mousemove $((PX + 4)) $((PY + 4))
-  sleep 0.6
-  xdotool click 3
-  wait_pick_end "right button"
-  copy_html "#12" "the right button changed nothing"
-fi
+pick_from_menu "right button"
+xdotool mousemove $((PX + 4)) $((PY + 4))
+sleep 0.6
+xdotool click 3
+wait_pick_end "right button"
+copy_html "#12" "the right button changed nothing"
+no_press_reached_the_pattern "the right button over another program's window"
 copy_rgb "$(pattern_rgb 40 41)" "the boxes kept the last pick"
 
 # The drag from the preview: pressed there, released over the pattern.
@@ -222,6 +302,9 @@ exe="$E2E_WORK/scaled/$(basename "$program")"
 start_program "${scaled_env[@]}"
 pick_from_menu "200 %"
 xdotool mousemove $((PX + 20)) $((PY + 33))
+magnifier_near $((PX + 20)) $((PY + 33)) "200 %"
+read -r ink _ < <(code_ink 176x212 36)
+[ $((ink * 10)) -ge $((ink_100 * 18)) ] || die "at 200 %: the code is $ink pixels wide, $ink_100 at 100 %"
 keys Right Return
 wait_pick_end "200 %"
 copy_html "$(pattern_html 21 33)" "at 200 %, nudged by one device pixel"
@@ -232,4 +315,42 @@ xdotool mousemove 600 300 mousemove $((PX + 62)) $((PY + 1))
 xdotool mouseup 1
 wait_pick_end "drag at 200 %"
 copy_html "$(pattern_html 62 1)" "dragged at 200 %"
+
+# --- 125 % and 150 % -------------------------------------------------------------
+# At a fractional scale the magnifier has that scale's own size and gap, not
+# those of the nearest whole scale: it touches the screen's right and bottom
+# edges where it just fits, flips one pixel further on, and never leaves the
+# screen; its code is drawn at that scale.
+read -r SW SH < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+fractional() {  # percent WxH gap text-height
+  local pc=$1 size=$2 gap=$3 text=$4 w=${2%x*} h=${2#*x} fx fy ink
+  kill "$program_pid"
+  wait_exit "$program_pid"
+  wait_gone "$main"
+  mkdir "$E2E_WORK/at-$pc"
+  cp "$program" "$E2E_WORK/at-$pc/"
+  exe="$E2E_WORK/at-$pc/$(basename "$program")"
+  if [ $WINE_STORY = 1 ]; then
+    set_wine_dpi $((96 * pc / 100)) || die "cannot set the prefix's LogPixels"
+    start_program
+  else
+    start_program "QT_SCALE_FACTOR=$(awk -v p="$pc" 'BEGIN {print p / 100}')"
+  fi
+  pick_from_menu "$pc %"
+  fx=$((SW - gap - w)) fy=$((SH - gap - h))
+  xdotool mousemove $fx $fy
+  magnifier_at "$size" $((SW - w)) $((SH - h)) "at $pc %, where it just fits"
+  xdotool mousemove $((fx + 1)) $((fy + 1))
+  magnifier_at "$size" $((fx + 1 - gap - w)) $((fy + 1 - gap - h)) "at $pc %, a pixel further"
+  xdotool mousemove $((SW - 1)) $((SH - 1))
+  magnifier_at "$size" $((SW - 1 - gap - w)) $((SH - 1 - gap - h)) "at $pc %, in the corner"
+  read -r ink _ < <(code_ink "$size" "$text")
+  [ $((ink * 100)) -ge $((ink_100 * pc * 9 / 10)) ] ||
+    die "at $pc %: the code is $ink pixels wide, $ink_100 at 100 %"
+  echo "ok: at $pc %, the code $ink pixels wide ($ink_100 at 100 %)"
+  keys Escape
+  wait_pick_end "$pc %"
+}
+fractional 125 110x133 25 23
+fractional 150 132x159 30 27
 echo "eyedropper story: all passed"

@@ -2,8 +2,10 @@
 // pixels at a given place of the screen, the pixel (dx, dy) from its top-left
 // in the colour R = 0x40 + dx, G = 0x80 + dy, B = 0x20, so neighbours differ.
 // Kept off the window manager's hands (override-redirect), so it stands
-// exactly where it is asked to. Runs until killed.
-// Usage: pattern_window X Y
+// exactly where it is asked to. Runs until killed. With LOG, each button
+// pressed on it is written there ("press N"): a pick's clicks must reach no
+// other program.
+// Usage: pattern_window X Y [LOG]
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -12,10 +14,11 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pattern_window X Y\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: pattern_window X Y [LOG]\n");
         return 2;
     }
+    std::FILE* log = argc == 4 ? std::fopen(argv[3], "a") : nullptr;
     constexpr int kSide = 64;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 1;
@@ -25,7 +28,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_EXPOSURE};
+    const std::uint32_t presses = log != nullptr ? std::uint32_t{XCB_EVENT_MASK_BUTTON_PRESS} : 0u;
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_EXPOSURE | presses};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(std::atoi(argv[1])),
                       static_cast<std::int16_t>(std::atoi(argv[2])), kSide, kSide, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
@@ -53,6 +57,9 @@ int main(int argc, char** argv) {
             xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, kSide, kSide, 0, 0, 0, 24,
                           static_cast<std::uint32_t>(image.size()), image.data());
             xcb_flush(c);
+        } else if ((ev->response_type & 0x7F) == XCB_BUTTON_PRESS && log != nullptr) {
+            std::fprintf(log, "press %d\n", reinterpret_cast<xcb_button_press_event_t*>(ev)->detail);
+            std::fflush(log);
         }
         std::free(ev);
     }

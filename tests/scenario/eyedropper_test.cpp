@@ -84,27 +84,39 @@ TEST_F(Eyedropper, TheMenuEntryComesLastInTheColourMenuAfterASeparator) {
 }
 
 // Wherever the focus stands, even in a half-typed code or on a slider, the
-// boxes take the colour and every view follows; the focus stays.
+// boxes take the colour and every view follows; the focus stays. The HTML
+// box's background is left as it stood, as typing the three numbers leaves
+// it: it turns white only when a valid code is typed into it.
 TEST_F(Eyedropper, ATakenColourIsTypedIntoTheBoxesWhereverTheFocusIs) {
+    constexpr forms::Colour kYellow = 0x00FFFF, kWhite = 0xFFFFFF;
     struct Case {
         PickStart start;
+        std::u16string_view code;  // typed into the HTML box first, if any
         const char* focus;
         std::u16string_view typed;
+        forms::Colour back;  // the HTML box's background after the pick; -1: as before
     };
     const Case cases[] = {
-        {PickStart::Menu, "txtR", u""},      {PickStart::Menu, "txtHtml", u"#12"},
-        {PickStart::Menu, "hsG", u""},       {PickStart::Menu, "txtB", u"7"},
-        {PickStart::ButtonHeld, "txtR", u""},
+        {PickStart::Menu, u"", "txtR", u"", -1},
+        {PickStart::Menu, u"", "txtHtml", u"#12", kYellow},
+        {PickStart::Menu, u"", "hsG", u"", -1},
+        {PickStart::Menu, u"", "txtB", u"7", -1},
+        {PickStart::ButtonHeld, u"", "txtR", u"", -1},
+        {PickStart::Menu, u"#AB", "txtG", u"", kYellow},
+        {PickStart::ButtonHeld, u"#AB", "txtR", u"", kYellow},
+        {PickStart::Menu, u"#0A0B0C", "txtR", u"", kWhite},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.focus) + (c.start == PickStart::Menu ? " menu" : " drag"));
+        SCOPED_TRACE(std::string(c.focus) + (c.start == PickStart::Menu ? " menu " : " drag ") + Utf8(c.code));
+        if (!c.code.empty()) Type("txtHtml", c.code);
         Type("txtR", u"200");
         if (std::string_view(c.focus).starts_with("hs")) User().Click(Main(), c.focus);
         else if (!c.typed.empty()) Type(c.focus, c.typed);
         else User().Click(Main(), c.focus);
+        const forms::Colour before = MainControl("txtHtml").backColour();
         Pick(c.start, {ScreenPick::Outcome::Taken, kPicked});
         ExpectMainColour(Main(), User(), 0x12, 0x34, 0x56);
-        EXPECT_EQ(MainControl("txtHtml").backColour(), 0xFFFFFF) << "white: a valid code";
+        EXPECT_EQ(MainControl("txtHtml").backColour(), c.back == -1 ? before : c.back);
         EXPECT_EQ(User().FocusedName(), c.start == PickStart::Menu ? c.focus : "picCol");
     }
     EXPECT_TRUE(TakeMessages().empty());

@@ -195,7 +195,9 @@ forms::AccessibleView QtDriver::Accessible(forms::Form& form, std::string_view n
         if (control->name() != name) continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control->widget());
         if (!face) return {};
-        forms::AccessibleView view{FromQString(face->text(QAccessible::Name)), KindOfRole(face->role())};
+        forms::AccessibleView view;
+        view.name = FromQString(face->text(QAccessible::Name));
+        view.role = KindOfRole(face->role());
         if (QAccessibleValueInterface* value = face->valueInterface())
             view.value = FromQString(value->currentValue().toString());
         else

@@ -204,7 +204,9 @@ AccessibleView SimDriver::Accessible(Form& form, std::string_view name) {
         toolkit_.Fail("Accessible: " + std::string(form.name()) + " has no control " + std::string(name));
         return {};
     }
-    AccessibleView view{AccessibleName(form.layout(), control->layout()), control->kind()};
+    AccessibleView view;
+    view.name = AccessibleName(form.layout(), control->layout());
+    view.role = control->kind();
     switch (control->kind()) {
     case Kind::Slider: {
         const std::string digits = std::to_string(control->value());

@@ -6,7 +6,7 @@ CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 20
 
 .PHONY: all deps build run test test-native test-asan test-windows test-fuzz test-deb \
-        windows fuzz install deb screenshots bench clean
+        windows msi fuzz install uninstall deb screenshots bench clean
 
 all: build
 
@@ -54,9 +54,16 @@ windows: deps
 fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh fuzz
 
+# Any prefix, blanks and quotes included: the recipes take it from the
+# environment, never spelt into a command line. Each prefix keeps the list of
+# what it received, so that `make uninstall PREFIX=...` removes exactly that.
 PREFIX ?= $(HOME)/.local
+export PREFIX
 install: build
-	cmake --install build --prefix $(PREFIX)
+	bash scripts/install.sh build "$$PREFIX"
+
+uninstall:
+	bash scripts/uninstall.sh "$$PREFIX"
 
 # The Debian package, built from a copy of the sources in build-deb/ so that
 # dpkg-buildpackage leaves the .deb there instead of in the checkout's

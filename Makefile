@@ -50,6 +50,13 @@ windows: deps
 	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
 	cmake --build build-win -j $(JOBS) --target PRTintwise prtintwise-palette prt_zip
 
+# The Windows installer, build-win/PRTintwise-<version>-win64.msi (msitools'
+# wixl): Program Files\PRTintwise, a Start menu entry, an uninstall entry.
+msi: deps
+	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
+	cmake --build build-win -j $(JOBS) --target prt_msi
+	@echo "make msi: build-win/$$(cd build-win && ls PRTintwise-*-win64.msi)"
+
 # Each fuzz target for a longer, still bounded time.
 fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh fuzz

@@ -5,19 +5,25 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test test-native test-asan test-windows test-fuzz test-deb \
+.PHONY: all deps deps-run build run test test-native test-asan test-windows test-fuzz test-deb \
         windows msi fuzz install uninstall deb screenshots bench clean
 
 all: build
 
+# `make run` and `make install` need only what builds and runs the Linux
+# program; `make test` and the Windows builds need the rest as well.
+deps-run:
+	@bash scripts/install-deps.sh run
+
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
 
 build/build.ninja:
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps build/build.ninja
-	cmake --build build -j $(JOBS)
+# The program and the palette tool; `make test` builds the tests.
+build: deps-run build/build.ninja
+	cmake --build build -j $(JOBS) --target PRTintwise prtintwise-palette
 
 # Starts the Linux program; its program folder is build/.
 run: build
@@ -85,10 +91,11 @@ deb: deps
 	lintian --fail-on error,warning --display-info $(DEB_BASE).changes
 	@echo "make deb: $(DEB_BASE).deb"
 
-screenshots: build
+screenshots: deps build
 	scripts/with-display.sh bash scripts/screenshots.sh
 
-bench: build
+bench: deps build
+	cmake --build build -j $(JOBS)
 	bash bench/run.sh
 	bash bench/eyedropper_bench.sh
 	build/bench/list_codepage_bench

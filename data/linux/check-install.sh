@@ -68,6 +68,22 @@ if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
   fail "desktop-file-validate: $out"
 fi
 
+# Each command the metainfo says the package provides, and each page the
+# manual pages refer to, is installed; the pages read without a warning.
+for binary in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
+  [ -x "$prefix/bin/$binary" ] || fail "the metainfo names the command $binary, which is not installed"
+done
+for page in "$prefix"/share/man/man1/*.1; do
+  if ! out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || [ -n "$out" ]; then
+    fail "man $(basename "$page"): $out"
+  fi
+  for ref in $(grep -o 'B[RI]* *prtintwise[a-z\\-]*\s*(1)' "$page" | sed 's/^B[RI]* *//; s/\\-/-/g; s/ *(1)//' | sort -u); do
+    [ -f "$prefix/share/man/man1/$ref.1" ] || fail "$(basename "$page") refers to $ref(1), which is not installed"
+  done
+done
+# Where the program's page says Readme.txt is, beside the program.
+grep -q 'lib/prtintwise/Readme.txt' "$prefix/share/man/man1/prtintwise.1" || fail "the manual page does not say where Readme.txt is"
+
 # The names the two files give must be the installed ones.
 grep -qx "Icon=$id" "$desktop" || fail "desktop entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches another entry"

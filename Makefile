@@ -67,16 +67,21 @@ msi: deps
 fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh fuzz
 
-# Any prefix, blanks and quotes included: the recipes take it from the
-# environment, never spelt into a command line. Each prefix keeps the list of
+# Any prefix, blanks, quotes and $ included: the recipes take it from the
+# environment, never spelt into a command line, and a prefix given to make is
+# taken as typed, not expanded as make text. Each prefix keeps the list of
 # what it received, so that `make uninstall PREFIX=...` removes exactly that.
-PREFIX ?= $(HOME)/.local
-export PREFIX
+ifeq ($(origin PREFIX),undefined)
+PRT_PREFIX := $(HOME)/.local
+else
+PRT_PREFIX := $(value PREFIX)
+endif
+export PRT_PREFIX
 install: build
-	bash scripts/install.sh build "$$PREFIX"
+	bash scripts/install.sh build "$$PRT_PREFIX"
 
 uninstall:
-	bash scripts/uninstall.sh "$$PREFIX"
+	bash scripts/uninstall.sh "$$PRT_PREFIX"
 
 # The Debian package, built from a copy of the sources in build-deb/ so that
 # dpkg-buildpackage leaves the .deb there instead of in the checkout's

@@ -121,7 +121,7 @@ fi
 # apart; then each uninstall removes what its own prefix received and nothing
 # else: the other prefix, the files that were there before and the user's two
 # files (kept in the program folder of the first) all stay.
-second="$work/it's \$HOME \"two\""
+second="$work/it's \$HOME \$(x) \"two\""
 bash "$source/scripts/install.sh" "$build" "$second" >"$work/install2.log" || fail "second install: $(cat "$work/install2.log")"
 [ -x "$second/lib/prtintwise/PRTintwise" ] || fail "nothing installed in $second"
 listing() { (cd "$1" && find . | sort); }
@@ -135,7 +135,9 @@ if [ -f "$folder/PRTintwise.ini" ]; then
 fi
 [ "$left" = "$expected" ] || fail "uninstall left [$left], expected [$expected]"
 [ "$(listing "$second")" = "$second_before" ] || fail "uninstalling one prefix changed the other"
-bash "$source/scripts/uninstall.sh" "$second" >"$work/uninstall2.log" || fail "uninstall: $(cat "$work/uninstall2.log")"
+# Through make, which must take the prefix as typed.
+make -C "$source" --no-print-directory uninstall PREFIX="$second" >"$work/uninstall2.log" 2>&1 ||
+  fail "make uninstall: $(cat "$work/uninstall2.log")"
 [ ! -e "$second" ] || fail "uninstall left [$(listing "$second" | tr '\n' ' ')] of a prefix the install made"
 
 [ "$failures" -eq 0 ] || exit 1

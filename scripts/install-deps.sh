@@ -8,6 +8,9 @@
 #                          Windows cross-build and Wine, the sanitizer and
 #                          fuzzing compiler, the window-system tools the tests
 #                          drive, the package tools (the default)
+#   install-deps.sh --print-run | --print-test
+#                          the names of either set, one a line, installing
+#                          nothing (to measure what a set costs elsewhere)
 set -euo pipefail
 set_name=${1:-test}
 

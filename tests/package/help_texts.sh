@@ -42,6 +42,12 @@ for pair in "--help -h 使い方" "--version -V $version"; do
 done
 run --version
 [ "$(wc -l <<<"$out")" -eq 1 ] || fail "--version prints more than one line: [$out]"
+# A text that cannot be shown is a failure, not a success.
+if [ -w /dev/full ] && [ ${#runner[@]} -eq 0 ]; then
+  status=0
+  (cd "$work/cwd" && "${bare[@]}" "$copy" --version) >/dev/full 2>/dev/null </dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "--version into a full disk: status $status"
+fi
 left=$(ls -A "$work/program" "$work/cwd" | grep -v -x -e "$name" -e '' -e "$work/program:" -e "$work/cwd:" || true)
 [ -z "$left" ] || fail "made files: $left"
 

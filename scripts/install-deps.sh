@@ -16,13 +16,14 @@ set_name=${1:-test}
 
 # Building the Linux program (the configure step reads GoogleTest's sources
 # whatever is built) and running it: its Japanese font and Qt's Japanese
-# texts; Xvfb and a window manager for a machine without a display.
+# texts; Xvfb and a window manager for a machine without a display (and the
+# X tools scripts/with-display.sh waits for them with).
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev libxcb1-dev
   fonts-ipafont-gothic
-  xvfb xauth openbox
+  xvfb xauth openbox x11-utils
 )
 # Only the tests need these.
 test_packages=(
@@ -31,7 +32,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   wixl
-  xdotool xclip x11-utils x11-xserver-utils
+  xdotool xclip x11-xserver-utils
   imagemagick librsvg2-bin appstream
   desktop-file-utils
   at-spi2-core python3-pyatspi dbus-daemon

@@ -5,19 +5,25 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test test-native test-asan test-windows test-fuzz test-deb \
-        windows fuzz install deb screenshots bench clean
+.PHONY: all deps deps-run build run test test-native test-asan test-windows test-fuzz test-deb \
+        windows msi fuzz install uninstall deb screenshots bench clean
 
 all: build
 
+# `make run` and `make install` need only what builds and runs the Linux
+# program; `make test` and the Windows builds need the rest as well.
+deps-run:
+	@bash scripts/install-deps.sh run
+
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
 
 build/build.ninja:
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps build/build.ninja
-	cmake --build build -j $(JOBS)
+# The program and the palette tool; `make test` builds the tests.
+build: deps-run build/build.ninja
+	cmake --build build -j $(JOBS) --target PRTintwise prtintwise-palette
 
 # Starts the Linux program; its program folder is build/.
 run: build
@@ -50,13 +56,32 @@ windows: deps
 	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
 	cmake --build build-win -j $(JOBS) --target PRTintwise prtintwise-palette prt_zip
 
+# The Windows installer, build-win/PRTintwise-<version>-win64.msi (msitools'
+# wixl): Program Files\PRTintwise, a Start menu entry, an uninstall entry.
+msi: deps
+	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
+	cmake --build build-win -j $(JOBS) --target prt_msi
+	@echo "make msi: build-win/$$(cd build-win && ls PRTintwise-*-win64.msi)"
+
 # Each fuzz target for a longer, still bounded time.
 fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh fuzz
 
-PREFIX ?= $(HOME)/.local
+# Any prefix, blanks, quotes and $ included: the recipes take it from the
+# environment, never spelt into a command line, and a prefix given to make is
+# taken as typed, not expanded as make text. Each prefix keeps the list of
+# what it received, so that `make uninstall PREFIX=...` removes exactly that.
+ifeq ($(origin PREFIX),undefined)
+PRT_PREFIX := $(HOME)/.local
+else
+PRT_PREFIX := $(value PREFIX)
+endif
+export PRT_PREFIX
 install: build
-	cmake --install build --prefix $(PREFIX)
+	bash scripts/install.sh build "$$PRT_PREFIX"
+
+uninstall:
+	bash scripts/uninstall.sh "$$PRT_PREFIX"
 
 # The Debian package, built from a copy of the sources in build-deb/ so that
 # dpkg-buildpackage leaves the .deb there instead of in the checkout's
@@ -71,10 +96,11 @@ deb: deps
 	lintian --fail-on error,warning --display-info $(DEB_BASE).changes
 	@echo "make deb: $(DEB_BASE).deb"
 
-screenshots: build
+screenshots: deps build
 	scripts/with-display.sh bash scripts/screenshots.sh
 
-bench: build
+bench: deps build
+	cmake --build build -j $(JOBS)
 	bash bench/run.sh
 	bash bench/eyedropper_bench.sh
 	build/bench/list_codepage_bench

@@ -1,10 +1,12 @@
 // The Linux program: the Qt toolkit and the program over it.
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = prt::AnswerCommandLine(argc, argv)) return *status;
     // On a Wayland desktop the program runs through XWayland: a Wayland
     // window can neither place itself (the saved window position) nor stay
     // on top, and both are options of the program.

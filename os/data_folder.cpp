@@ -9,9 +9,12 @@
 namespace prt::os {
 
 Path ChooseDataFolder(const Path& programFolder) {
-    // An existing settings file marks a portable copy even when its folder
-    // has since become read-only: its files are where its user left them.
-    if (IsOrdinaryFile(programFolder + kPathSeparator + kIniFileName)) return programFolder;
+    // Either file marks a portable copy even when its folder has since
+    // become read-only (unpacked onto a locked share, the settings file
+    // deleted): its files are where its user left them, and a fresh list
+    // elsewhere would hide the saved colours at every later start.
+    for (const char16_t* name : {kIniFileName, kListFileName})
+        if (IsOrdinaryFile(programFolder + kPathSeparator + name)) return programFolder;
     if (CanCreateFileIn(programFolder)) return programFolder;
     // Each of the user's places in turn: an unusable one (a file in the
     // way, a folder that takes nothing, another account's) must not send

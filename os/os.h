@@ -115,7 +115,7 @@ Path ExecutableFolder();
 
 // The folder that keeps the two files, chosen once at start-up from the
 // executable's folder: that folder itself when it already holds
-// PRTintwise.ini or takes a new file (a portable copy, as before); else the
+// PRTintwise.ini or PRTintwise.cpr or takes a new file (a portable copy, as before); else the
 // first of the user's own folders for the program that can hold them,
 // created when missing, so that an installed program in a read-only folder
 // still keeps its files. On POSIX systems these are

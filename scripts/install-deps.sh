@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
-# they are all there. Runs as root, or through sudo.
+# Installs the Debian packages a set of work needs; does nothing when they
+# are all there. Runs as root, or through sudo.
+#   install-deps.sh run    what `make run` (and `make install`) need: building
+#                          the Linux program and running it, on a private
+#                          Xvfb where there is no display
+#   install-deps.sh test   that and what `make test` needs besides: the
+#                          Windows cross-build and Wine, the sanitizer and
+#                          fuzzing compiler, the window-system tools the tests
+#                          drive, the package tools (the default)
+#   install-deps.sh --print-run | --print-test
+#                          the names of either set, one a line, installing
+#                          nothing (to measure what a set costs elsewhere)
 set -euo pipefail
+set_name=${1:-test}
 
-packages=(
+# Building the Linux program (the configure step reads GoogleTest's sources
+# whatever is built) and running it: its Japanese font and Qt's Japanese
+# texts; Xvfb and a window manager for a machine without a display (and the
+# X tools scripts/with-display.sh waits for them with).
+run_packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev libxcb1-dev
+  fonts-ipafont-gothic
+  xvfb xauth openbox x11-utils
+)
+# Only the tests need these.
+test_packages=(
+  libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
-  xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils
-  fonts-ipafont-gothic imagemagick librsvg2-bin appstream
+  wixl
+  xdotool xclip x11-xserver-utils
+  imagemagick librsvg2-bin appstream
   desktop-file-utils
   at-spi2-core python3-pyatspi dbus-daemon
   debhelper lintian
@@ -19,6 +41,14 @@ packages=(
   locales
   xfwm4
 )
+
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  --print-run) printf '%s\n' "${run_packages[@]}"; exit 0 ;;
+  --print-test) printf '%s\n' "${run_packages[@]}" "${test_packages[@]}"; exit 0 ;;
+  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,7 +59,9 @@ done
 # Wine draws the Japanese of menus and message boxes only in a generated
 # Japanese locale, and the Windows tests run in one.
 has_ja_locale() { locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; }
-[ ${#missing[@]} -eq 0 ] && has_ja_locale && exit 0
+need_locale=false
+[ "$set_name" = test ] && ! has_ja_locale && need_locale=true
+[ ${#missing[@]} -eq 0 ] && ! $need_locale && exit 0
 
 [ ${#missing[@]} -eq 0 ] || echo "Installing: ${missing[*]}"
 sudo=()
@@ -44,4 +76,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 update -qq
   "${sudo[@]}" flock "$lock" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
-has_ja_locale || "${sudo[@]}" flock "$lock" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+if $need_locale; then "${sudo[@]}" flock "$lock" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8; fi

@@ -109,7 +109,7 @@ private:
 
 TEST_F(DataFolderTest, AClosedProgramFolderSendsTheFilesToTheUsersFolderUnlessItHoldsTheSettings) {
     TempFolder program;
-    program.Write("PRTintwise.cpr", "");  // a list alone does not make a portable copy
+    program.Write("Readme.txt", "");  // the program's other files do not make a portable copy
     ClosedFolder closed(program.path());
     if (!closed.closed()) GTEST_SKIP() << "this file system cannot close a folder";
     ASSERT_FALSE(CanCreateFileIn(program.Os()));
@@ -352,14 +352,36 @@ TEST_F(DataFolderTest, OtherAccountsPrivateFolderIsNotUsedEvenWhereItCouldBeWrit
     EXPECT_TRUE(fs::is_empty(root / "config/PRTintwise"));
 }
 
-TEST_F(DataFolderTest, AClosedFolderThatHoldsTheSettingsKeepsThem) {
+// Either file marks the copy the user's files belong to: a list whose
+// settings file was deleted, or that was unpacked onto a locked share, stays
+// where its colours are instead of a fresh empty list taking its place.
+TEST_F(DataFolderTest, AClosedFolderThatHoldsEitherFileKeepsThem) {
+    const struct {
+        const char* held;
+        bool portable;
+    } cases[] = {
+        {"PRTintwise.ini", true},
+        {"PRTintwise.cpr", true},
+        {"PRTintwise.ini PRTintwise.cpr", true},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        TempFolder program, user;
+        for (const char* name : {"PRTintwise.ini", "PRTintwise.cpr"})
+            if (std::string(c.held).find(name) != std::string::npos) program.Write(name, "x");
+        ClosedFolder closed(program.path());
+        if (!closed.closed()) GTEST_SKIP() << "this file system cannot close a folder";
+        SetVariable("XDG_CONFIG_HOME", (user / "config").string());
+        EXPECT_EQ(ChooseDataFolder(program.Os()), c.portable ? program.Os() : user.Os("config/PRTintwise"));
+        EXPECT_EQ(fs::exists(user / "config"), !c.portable) << "the user's folder made only when used";
+    }
+    // A folder named like the list is no list.
     TempFolder program;
-    program.Write("PRTintwise.ini", "[Appli]\r\nSet=1\r\n");
+    fs::create_directory(program / "PRTintwise.cpr");
     ClosedFolder closed(program.path());
-    if (!closed.closed()) GTEST_SKIP() << "this file system cannot close a folder";
     SetVariable("XDG_CONFIG_HOME", (user_ / "config").string());
-    EXPECT_EQ(ChooseDataFolder(program.Os()), program.Os());
-    EXPECT_FALSE(fs::exists(user_ / "config")) << "nothing made in the user's folder";
+    EXPECT_EQ(ChooseDataFolder(program.Os()), user_.Os("config/PRTintwise"));
 }
 #endif
 

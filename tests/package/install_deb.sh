@@ -50,13 +50,22 @@ id=org.prtintwise.PRTintwise
 folder="$root/usr/lib/prtintwise"
 for path in usr/lib/prtintwise/PRTintwise usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/48x48/apps/$id.png usr/share/icons/hicolor/scalable/apps/$id.svg \
-    usr/share/man/man1/prtintwise.1.gz usr/share/doc/prtintwise/copyright; do
+    usr/share/man/man1/prtintwise.1.gz usr/share/doc/prtintwise/copyright \
+    usr/bin/prtintwise-palette usr/share/man/man1/prtintwise-palette.1.gz; do
   [ -f "$root/$path" ] || die "the package installs no /$path"
 done
 [ "$(readlink -f "$root/usr/bin/prtintwise")" = "$folder/PRTintwise" ] || die "/usr/bin/prtintwise does not lead to the program"
 cmp -s "$folder/Readme.txt" "$source/data/Readme.txt" || die "Readme.txt missing or different beside the program"
 grep -qx "Exec=/usr/bin/prtintwise" "$root/usr/share/applications/$id.desktop" || die "the desktop entry starts another command"
 echo "ok: installed into the scratch root"
+
+# Both commands answer at a terminal as the user, with no display.
+for command in prtintwise prtintwise-palette; do
+  got=$(setpriv --reuid="$user" --regid="$group" --clear-groups env -i PATH=/usr/bin:/bin LANG=C.UTF-8 \
+        "$root/usr/bin/$command" --version 2>&1) || die "$command --version: status $? ($got)"
+  case $got in *" $project_version") ;; *) die "$command --version prints [$got]" ;; esac
+done
+echo "ok: prtintwise and prtintwise-palette answer --version"
 
 # Qt wants a runtime folder, and would make one in /tmp otherwise.
 mkdir -p "$home/runtime"

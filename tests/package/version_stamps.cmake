@@ -1,7 +1,7 @@
 # Every place that states the version carries the project's number: the
-# files kept by hand (the Debian changelog's newest entry, Readme.txt's title
-# line) and the stamps made from it at configure time.
-# Usage: cmake -DVERSION=1.00 -DCHANGELOG=debian/changelog -DREADME=data/Readme.txt
+# files kept by hand (the Debian changelog's newest entry, the title line of
+# each Readme.txt) and the stamps made from it at configure time.
+# Usage: cmake -DVERSION=1.00 -DCHANGELOG=debian/changelog -DREADME="a|b"
 #              -DSTAMPS="a|b" -P version_stamps.cmake
 set(failures)
 
@@ -12,10 +12,13 @@ elseif(NOT CMAKE_MATCH_1 STREQUAL VERSION)
   list(APPEND failures "${CHANGELOG}'s newest entry is ${CMAKE_MATCH_1}: add an entry for ${VERSION}")
 endif()
 
-file(STRINGS ${README} title LIMIT_COUNT 1)
-if(NOT title STREQUAL "PRTintwise Version ${VERSION}")
-  list(APPEND failures "${README} opens with \"${title}\"")
-endif()
+string(REPLACE "|" ";" readmes "${README}")
+foreach(readme IN LISTS readmes)
+  file(STRINGS ${readme} title LIMIT_COUNT 1)
+  if(NOT title STREQUAL "PRTintwise Version ${VERSION}")
+    list(APPEND failures "${readme} opens with \"${title}\"")
+  endif()
+endforeach()
 
 # A stamp holds the number whole, not as the start of a longer one.
 string(REPLACE "." "\\." version_pattern "${VERSION}")

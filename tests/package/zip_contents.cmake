@@ -1,5 +1,6 @@
-# The zip handed out for Windows holds exactly the given files, at its top
-# and unchanged. Usage: cmake -DZIP=archive.zip -DFILES="a|b" -P zip_contents.cmake
+# The zip handed out for Windows holds one folder and in it exactly the given
+# files, unchanged, as a Windows user unpacking it meets them.
+# Usage: cmake -DZIP=archive.zip -DFOLDER=name -DFILES="a|b" -P zip_contents.cmake
 string(REPLACE "|" ";" files "${FILES}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
@@ -10,10 +11,10 @@ string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" entries "${listing}")
 list(SORT entries)
 
-set(expected)
+set(expected ${FOLDER}/)
 foreach(file IN LISTS files)
   get_filename_component(name ${file} NAME)
-  list(APPEND expected ${name})
+  list(APPEND expected ${FOLDER}/${name})
 endforeach()
 list(SORT expected)
 if(NOT entries STREQUAL expected)
@@ -25,7 +26,7 @@ set(out ${CMAKE_CURRENT_BINARY_DIR}/zip-contents-${tag})
 file(ARCHIVE_EXTRACT INPUT ${ZIP} DESTINATION ${out})
 foreach(file IN LISTS files)
   get_filename_component(name ${file} NAME)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${out}/${name} RESULT_VARIABLE differ)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${out}/${FOLDER}/${name} RESULT_VARIABLE differ)
   if(differ)
     file(REMOVE_RECURSE ${out})
     message(FATAL_ERROR "${name} in the zip differs from the built ${file}")

@@ -77,8 +77,8 @@ TEST_F(PaletteTest, ExportWritesEachFormatByItsExtension) {
         std::string file;
         std::string bytes;
     } cases[] = {
-        {"out.gpl", "GIMP Palette\nName: PRTintwise\nColumns: 0\n#\n255   0 128\tabc\n  0   0 255\t色 \"あ\"\n"},
-        {"OUT.CSS", ":root {\n  --abc: #FF0080;\n  --色-あ: #0000FF;\n}\n"},
+        {"out.gpl", "GIMP Palette\nName: out\nColumns: 0\n#\n255   0 128\tabc\n  0   0 255\t色 \"あ\"\n"},
+        {"OUT.CSS", "@charset \"UTF-8\";\n:root {\n  --abc: #FF0080;\n  --色-あ: #0000FF;\n}\n"},
         {"out.json",
          "[\n  {\"name\": \"abc\", \"hex\": \"#FF0080\", \"r\": 255, \"g\": 0, \"b\": 128},\n"
          "  {\"name\": \"色 \\\"あ\\\"\", \"hex\": \"#0000FF\", \"r\": 0, \"g\": 0, \"b\": 255}\n]\n"},
@@ -87,6 +87,31 @@ TEST_F(PaletteTest, ExportWritesEachFormatByItsExtension) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(tool.Run({u"export", Path("PRTintwise.cpr"), Path(c.file)}), 0) << tool.Err();
         EXPECT_EQ(folder.Read(c.file), c.bytes);
+    }
+}
+
+// GIMP lists palettes by their Name: line, so each export is named after its
+// file; a browser takes a style sheet's encoding from its first line, before
+// any name it holds is read.
+TEST_F(PaletteTest, ExportsOpenWithTheirOwnNameAndEncoding) {
+    folder.Write("PRTintwise.cpr", ListFile({{u"桜色", 254, 244, 244}}));
+    std::filesystem::create_directory(folder / "sub.dir");
+    const struct {
+        std::string file;
+        std::string firstLines;
+    } cases[] = {
+        {"sub.dir/two.dots.GPL", "GIMP Palette\nName: two.dots\n"},
+        {"web.css", "@charset \"UTF-8\";\n:root {\n  --桜色: #FEF4F4;\n"},
+#ifndef _WIN32
+        {"桜.gpl", "GIMP Palette\nName: 桜\n"},
+        {"line\nbreak.gpl", "GIMP Palette\nName: line break\n"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Text out = folder.Os() + os::kPathSeparator + FromUtf8(c.file);
+        ASSERT_EQ(tool.Run({u"export", Path("PRTintwise.cpr"), out}), 0) << tool.Err();
+        EXPECT_EQ(folder.Read(c.file).substr(0, c.firstLines.size()), c.firstLines);
     }
 }
 
@@ -319,9 +344,9 @@ TEST_F(PaletteTest, ExportsCarryNoNulAndNoLineBreakInsideAName) {
         std::string file;
         std::string bytes;
     } cases[] = {
-        {"out.gpl", "GIMP Palette\nName: PRTintwise\nColumns: 0\n#\n  1   2   3\ta b\n  4   5   6\tx  y\n"
+        {"out.gpl", "GIMP Palette\nName: out\nColumns: 0\n#\n  1   2   3\ta b\n  4   5   6\tx  y\n"
                     "  7   8   9\tc:\\d\"\n"},
-        {"out.css", ":root {\n  --a-b: #010203;\n  --x-y: #040506;\n  --c-d: #070809;\n}\n"},
+        {"out.css", "@charset \"UTF-8\";\n:root {\n  --a-b: #010203;\n  --x-y: #040506;\n  --c-d: #070809;\n}\n"},
         {"out.json",
          "[\n  {\"name\": \"a\\u0000b\", \"hex\": \"#010203\", \"r\": 1, \"g\": 2, \"b\": 3},\n"
          "  {\"name\": \"x\\u000d\\u000ay\", \"hex\": \"#040506\", \"r\": 4, \"g\": 5, \"b\": 6},\n"

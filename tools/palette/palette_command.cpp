@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "os/os.h"
 #include "store/color_list.h"
 #include "tools/palette/list_target.h"
@@ -22,7 +23,13 @@ constexpr char16_t kUsage[] =
     u"      .gpl (GIMP ﾊﾟﾚｯﾄ), .css (ｶｽﾀﾑﾌﾟﾛﾊﾟﾃｨ), .json, .ase (Adobe Swatch Exchange)\n"
     u"  prtintwise-palette import 入力ﾌｧｲﾙ.gpl PRTintwise.cpr\n"
     u"      GIMP ﾊﾟﾚｯﾄの色を保存した色の後ろに追加します (最大100件)。\n"
-    u"      PRTintwise がそのﾌｫﾙﾀﾞで起動中のときは追加しません。\n";
+    u"      PRTintwise がそのﾌｫﾙﾀﾞで起動中のときは追加しません。\n"
+    u"  prtintwise-palette --help | -h\n"
+    u"      この説明を表示します。\n"
+    u"  prtintwise-palette --version | -V\n"
+    u"      ﾊﾞｰｼﾞｮﾝを表示します。\n";
+
+constexpr char16_t kVersion[] = u"prtintwise-palette (PRTintwise) " PRT_VERSION u"\n";
 
 // The longest name the name-and-save dialog takes, in code-page bytes.
 constexpr std::size_t kNameBytes = 8;
@@ -101,7 +108,7 @@ int Run::Export(const Text& listPath, const Text& outPath) {
                  DecimalText(static_cast<std::int32_t>(kAseNameUnits)) + u"文字までに切り詰めました");
         swatches.push_back(std::move(s));
     }
-    if (!os::ReplaceWholeFile(outPath, WritePalette(*format, swatches)))
+    if (!os::ReplaceWholeFile(outPath, WritePalette(*format, swatches, PaletteTitleOfPath(outPath))))
         return Fail(outPath, u"ﾌｧｲﾙに書き込めません");
     console_.out += DecimalText(count) + u"色を " + Shown(outPath) + u" に書き出しました\n";
     return 0;
@@ -231,6 +238,10 @@ int RunPalette(const std::vector<Text>& args, Console& console) {
     if (args.size() == 3 && args[0] == u"import") return run.Import(args[1], args[2]);
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
         console.out += kUsage;
+        return 0;
+    }
+    if (args.size() == 1 && (args[0] == u"--version" || args[0] == u"-V")) {
+        console.out += kVersion;
         return 0;
     }
     console.err += kUsage;

@@ -35,8 +35,8 @@ std::string OneLine(const Text& name) {
     return out;
 }
 
-std::string WriteGpl(const std::vector<Swatch>& swatches) {
-    std::string out = "GIMP Palette\nName: PRTintwise\nColumns: 0\n#\n";
+std::string WriteGpl(const std::vector<Swatch>& swatches, const Text& title) {
+    std::string out = "GIMP Palette\nName: " + OneLine(title) + "\nColumns: 0\n#\n";
     char values[16];
     for (const Swatch& s : swatches) {
         std::snprintf(values, sizeof values, "%3d %3d %3d\t", s.r, s.g, s.b);
@@ -52,8 +52,12 @@ bool IsIdentChar(char32_t c) {
            c == U'_' || c >= 0x80;
 }
 
+// The names are UTF-8; without the rule a style sheet linked from a page in
+// another encoding (Shift_JIS is common) is read in the page's, and every
+// non-ASCII property name arrives garbled. It must be the file's very first
+// bytes to count.
 std::string WriteCss(const std::vector<Swatch>& swatches) {
-    std::string out = ":root {\n";
+    std::string out = "@charset \"UTF-8\";\n:root {\n";
     std::vector<std::string> taken;
     for (std::size_t i = 0; i < swatches.size(); ++i) {
         out += "  " + CssPropertyName(swatches[i].name, i, taken) + ": " + HexCode(swatches[i]) + ";\n";
@@ -165,6 +169,13 @@ std::optional<int> TakeChannel(std::string_view& rest) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// Windows takes either slash between folders.
+#ifdef _WIN32
+constexpr char16_t kTitleSeparators[] = u"\\/";
+#else
+constexpr char16_t kTitleSeparators[] = u"/";
+#endif
+
 }  // namespace
 
 std::optional<Format> FormatOfPath(std::u16string_view path) {
@@ -177,9 +188,17 @@ std::optional<Format> FormatOfPath(std::u16string_view path) {
 
 bool AseCutsName(const Text& name) { return name.size() > kAseNameUnits; }
 
-std::string WritePalette(Format format, const std::vector<Swatch>& swatches) {
+Text PaletteTitleOfPath(std::u16string_view path) {
+    const auto slash = path.find_last_of(kTitleSeparators);
+    if (slash != std::u16string_view::npos) path.remove_prefix(slash + 1);
+    const auto dot = path.find_last_of(u'.');
+    if (dot != std::u16string_view::npos && dot > 0) path = path.substr(0, dot);
+    return Text(path);
+}
+
+std::string WritePalette(Format format, const std::vector<Swatch>& swatches, const Text& title) {
     switch (format) {
-    case Format::Gpl: return WriteGpl(swatches);
+    case Format::Gpl: return WriteGpl(swatches, title);
     case Format::Css: return WriteCss(swatches);
     case Format::Json: return WriteJson(swatches);
     case Format::Ase: return WriteAse(swatches);

@@ -29,8 +29,14 @@ std::optional<Format> FormatOfPath(std::u16string_view path);
 // channel values must be 0..255 (the caller clamps). A character that the
 // format cannot carry inside a name becomes a space: a line break or NUL in
 // .gpl, a NUL in .ase (which ends its names with one); JSON escapes instead,
-// and CSS names keep only identifier characters anyway.
-std::string WritePalette(Format format, const std::vector<Swatch>& swatches);
+// and CSS names keep only identifier characters anyway. `title` names the
+// palette where the format has a place for it (.gpl's "Name:", which GIMP
+// lists palettes by).
+std::string WritePalette(Format format, const std::vector<Swatch>& swatches, const Text& title);
+
+// The title a palette written to `path` carries: the file's name without its
+// folder and its extension, as GIMP names a palette it finds in a file.
+Text PaletteTitleOfPath(std::u16string_view path);
 
 // The most UTF-16 code units of a name that .ase holds: its 16-bit length
 // counts the terminating NUL too. A longer name is cut to this, between

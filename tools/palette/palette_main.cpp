@@ -14,17 +14,17 @@ namespace {
 
 // A console takes UTF-16 whatever its code page; a file or a pipe gets
 // UTF-8, as other programs' palette tools write.
-void Write(DWORD which, const prt::Text& text) {
-    if (text.empty()) return;
+bool Write(DWORD which, const prt::Text& text) {
+    if (text.empty()) return true;
     HANDLE handle = GetStdHandle(which);
     DWORD mode = 0, written = 0;
     if (GetConsoleMode(handle, &mode)) {
-        WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.data()), static_cast<DWORD>(text.size()),
-                      &written, nullptr);
-    } else {
-        const std::string bytes = prt::ToUtf8(text);
-        WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        return WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.data()),
+                             static_cast<DWORD>(text.size()), &written, nullptr) != 0;
     }
+    const std::string bytes = prt::ToUtf8(text);
+    return WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+           written == bytes.size();
 }
 
 }  // namespace
@@ -34,9 +34,11 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     prt::palette::Console console;
     const int status = prt::palette::RunPalette(args, console);
-    Write(STD_OUTPUT_HANDLE, console.out);
+    const bool printed = Write(STD_OUTPUT_HANDLE, console.out);
     Write(STD_ERROR_HANDLE, console.err);
-    return status;
+    // What standard output was to show (the version, the help, what was
+    // done) is the command's answer: not shown, it has failed.
+    return printed || status != 0 ? status : 1;
 }
 
 #else
@@ -48,8 +50,11 @@ int main(int argc, char** argv) {
     const int status = prt::palette::RunPalette(args, console);
     const std::string out = prt::ToUtf8(console.out), err = prt::ToUtf8(console.err);
     std::fwrite(out.data(), 1, out.size(), stdout);
+    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     std::fwrite(err.data(), 1, err.size(), stderr);
-    return status;
+    // What standard output was to show (the version, the help, what was
+    // done) is the command's answer: not shown, it has failed.
+    return printed || status != 0 ? status : 1;
 }
 
 #endif

@@ -42,9 +42,11 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-QPixmap ProgramIconPixmap(int pixels) {
-    QPixmap pixmap = ProgramIcon().pixmap(QSize(pixels, pixels));
-    if (pixmap.width() != pixels) pixmap = pixmap.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+QPixmap ProgramIconPixmap(int pixels, qreal devicePixelRatio) {
+    const int device = qRound(pixels * devicePixelRatio);
+    QPixmap pixmap = ProgramIcon().pixmap(QSize(device, device));
+    if (pixmap.width() != device) pixmap = pixmap.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 

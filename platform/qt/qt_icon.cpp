@@ -43,8 +43,10 @@ QIcon ProgramIcon() {
 }
 
 QPixmap ProgramIconPixmap(int pixels, qreal devicePixelRatio) {
+    // Sized in real pixels by the ratio given: the overload without it
+    // takes the application's, which need not be the window's screen's.
     const int device = qRound(pixels * devicePixelRatio);
-    QPixmap pixmap = ProgramIcon().pixmap(QSize(device, device));
+    QPixmap pixmap = ProgramIcon().pixmap(QSize(device, device), 1.0);
     if (pixmap.width() != device) pixmap = pixmap.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;

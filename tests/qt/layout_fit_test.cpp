@@ -233,10 +233,11 @@ void LayoutFit::CheckEveryControl(QtForm& form) {
             const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
             const int device = qRound(box.width() * ratio);
             ASSERT_EQ(drawn.width(), device);
+            // The nearest image the icon holds, brought to that size.
             const QImage sharp = ProgramIcon()
-                                     .pixmap(QSize(device, device))
+                                     .pixmap(QSize(device, device), 1.0)
                                      .toImage()
-                                     .scaled(device, device)
+                                     .scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                      .convertToFormat(QImage::Format_ARGB32);
             // Over the window's background: compare where the icon is opaque.
             int differing = 0, opaque = 0;

@@ -208,7 +208,11 @@ void LayoutFit::CheckEveryControl(QtForm& form) {
             const QString line = list->item(0)->text();
             const Fit fit = Measure(list, line);
             EXPECT_LE(fit.advance + 2 * margin, list->viewport()->width()) << line.toStdString();
-            EXPECT_LE(fit.inkHeight, list->visualItemRect(list->item(0)).height());
+            const int lineHeight = list->visualItemRect(list->item(0)).height();
+            EXPECT_LE(fit.inkHeight, lineHeight);
+            // Whole lines only, as a Windows list box shows them.
+            EXPECT_EQ(list->viewport()->height() % lineHeight, 0)
+                << list->viewport()->height() << " pixels of lines " << lineHeight << " high";
             break;
         }
         case forms::Kind::Frame: {

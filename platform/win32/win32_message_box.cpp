@@ -154,6 +154,20 @@ void EndMessageBoxes() {
         0);
 }
 
+HWND ShownMessageBox() {
+    HWND found = nullptr;
+    // Top first: the innermost box, should one ever stand over another.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM into) -> BOOL {
+            if (!IsDialogBoxClass(hwnd) || !IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<HWND*>(into) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 bool InMessageBox(HWND hwnd) {
     HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
     return root && GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsDialogBoxClass(root);

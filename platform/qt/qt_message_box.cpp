@@ -49,7 +49,9 @@ protected:
         // A Windows message box cannot be minimised. A window manager that
         // offers the button all the same (Openbox) takes the box's group,
         // the main window too, and would leave nothing on screen to answer:
-        // both come back at once, the box in front.
+        // both come back at once, the box in front. Minimising the main
+        // window looks the same from here (the group goes in the same
+        // order), so while a box is up the program stays on screen.
         if (event->type() == QEvent::WindowStateChange && isMinimized())
             QTimer::singleShot(0, this, [this] { comeBack(); });
     }

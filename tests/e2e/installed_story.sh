@@ -182,16 +182,23 @@ modal_forward() {  # window-id what
 }
 # Every window of the first copy minimised: the main window by its own
 # button, and the modal window in front of it by its own where the window
-# manager offers one and left it up.
+# manager offers one and left it up. A program that brings a minimised
+# message box back at once (with its main window) stays on screen; the
+# second copy must still find that box in front.
 minimise_all() {  # the modal window's id
   xdotool windowminimize "$main"
-  local deadline=$((SECONDS + E2E_TIMEOUT))
+  local deadline=$((SECONDS + 3))
   until is_minimised "$main"; do
-    [ $SECONDS -lt $deadline ] || die "could not minimise the main window"
+    if [ $SECONDS -ge $deadline ]; then
+      xwininfo -id "$1" | grep -q IsViewable || die "the main window is not minimised, window $1 is"
+      echo "note: window $1 and the main window came back by themselves"
+      return 0
+    fi
     sleep 0.05
   done
   if xwininfo -id "$1" | grep -q IsViewable; then xdotool windowminimize "$1"; fi
-  until ! xwininfo -id "$1" | grep -q IsViewable; do
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until ! xwininfo -id "$1" | grep -q IsViewable || ! is_minimised "$main"; do
     [ $SECONDS -lt $deadline ] || die "could not minimise window $1 with the main window"
     sleep 0.05
   done

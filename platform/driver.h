@@ -58,7 +58,7 @@ struct AccessibleView {
 
 // One token of UserDriver::PressKeys.
 struct KeyToken {
-    enum class Kind : std::uint8_t { Alt, AltLetter, Letter, Enter, Escape, Up, Down, Left, Right, Invalid };
+    enum class Kind : std::uint8_t { Alt, F10, AltLetter, Letter, Enter, Escape, Up, Down, Left, Right, Invalid };
     Kind kind = Kind::Invalid;
     char letter = 0;  // upper case, for AltLetter and Letter
 };
@@ -82,6 +82,7 @@ inline std::vector<KeyToken> ParseKeys(std::string_view keys) {
         KeyToken token;
         using K = KeyToken::Kind;
         if (t == "Alt") token.kind = K::Alt;
+        else if (t == "F10") token.kind = K::F10;
         else if (t == "Enter") token.kind = K::Enter;
         else if (t == "Escape") token.kind = K::Escape;
         else if (t == "Up") token.kind = K::Up;
@@ -126,7 +127,7 @@ public:
     // Real key events, one for each space-separated token, each sent to
     // whatever has the keyboard (the focused control, the menu bar after
     // Alt, an open drop-down) and processed to its end before the next.
-    // Tokens: "Alt" (pressed and released alone), "Alt+X" (X a letter),
+    // Tokens: "Alt" (pressed and released alone), "F10", "Alt+X" (X a letter),
     // a letter or digit "X" (the unshifted key: it types lower case into a
     // text box), "Enter", "Escape", "Left", "Right", and, in the menus,
     // "Up" and "Down". A dialog

@@ -29,7 +29,7 @@ struct MenuPlace {
 };
 
 enum class MenuKey : std::uint8_t {
-    Alt,        // pressed and released alone
+    Alt,        // pressed and released alone; F10 is the same key to the menus
     AltLetter,  // a letter or digit with Alt held
     Letter,     // a letter or digit alone
     Enter,

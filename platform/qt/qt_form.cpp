@@ -255,8 +255,18 @@ constexpr int kSettleMs = 1000;
 
 double QtForm::left() const { return left_.Read(window_->frameGeometry().x(), dpi(), settling()); }
 double QtForm::top() const { return top_.Read(window_->frameGeometry().y(), dpi(), settling()); }
-double QtForm::width() const { return width_.Read(window_->frameGeometry().width(), dpi(), settling()); }
-double QtForm::height() const { return height_.Read(window_->frameGeometry().height(), dpi(), settling()); }
+// The size set reads back while the window keeps the client area it gives;
+// the frame round it is the window manager's.
+double QtForm::width() const {
+    if (width_.set && (settling() || window_->width() == innerFor(width_.Whole(), height_.Whole()).width()))
+        return width_.twips;
+    return forms::PixelsToTwips(window_->frameGeometry().width(), dpi());
+}
+double QtForm::height() const {
+    if (height_.set && (settling() || window_->height() == innerFor(width_.Whole(), height_.Whole()).height()))
+        return height_.twips;
+    return forms::PixelsToTwips(window_->frameGeometry().height(), dpi());
+}
 
 void QtForm::setLeft(double twips) {
     left_.Set(twips);
@@ -297,11 +307,37 @@ void QtForm::setSize(double widthTwips, double heightTwips) {
     applyOuterSize();
 }
 
+namespace {
+// The frame that the designed outer sizes take in, as Windows drew it at
+// 96 dpi around a window with a caption and a menu bar: 3 pixels on each
+// side, and 49 pixels of borders, caption and menu bar from top to bottom
+// (the main window's 5460 x 4365 twips around its 5370 x 3630 of client).
+constexpr int kDesignedFrameWidth = 90;
+constexpr int kDesignedFrameHeight = 735;
+}  // namespace
+
+QSize QtForm::innerFor(double widthTwips, double heightTwips) const {
+    const int px = dpi();
+    const auto whole = [](double twips) { return static_cast<int>(std::lround(twips)); };
+    if (!menuBar_) {
+        // No designed frame is known for a window without a menu bar: its
+        // outer size is the window manager's frame and what lies inside.
+        const QSize outer(forms::TwipsToPixels(whole(widthTwips), px), forms::TwipsToPixels(whole(heightTwips), px));
+        return (outer - frameExtra()).expandedTo(QSize(1, 1));
+    }
+    // The designed client area, scaled as everything else is (Qt's ratio
+    // does it), under Qt's own menu bar; the window manager's frame, of
+    // whatever size, goes round that. Taking that frame off the outer size
+    // instead would give the client area whatever the frame leaves, a
+    // share that changes with the window manager and with the scale.
+    return QSize(forms::TwipsToPixels(whole(widthTwips) - kDesignedFrameWidth, px),
+                 menuBar_->height() + forms::TwipsToPixels(whole(heightTwips) - kDesignedFrameHeight, px))
+        .expandedTo(QSize(1, 1));
+}
+
 void QtForm::applyOuterSize() {
     if (!window_ || !width_.set) return;
-    const int px = dpi();
-    const QSize outer(forms::TwipsToPixels(width_.Whole(), px), forms::TwipsToPixels(height_.Whole(), px));
-    const QSize inner = (outer - frameExtra()).expandedTo(QSize(1, 1));
+    const QSize inner = innerFor(width_.Whole(), height_.Whole());
     if (inner != window_->size()) window_->setFixedSize(inner);
 }
 

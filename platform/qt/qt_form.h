@@ -100,6 +100,8 @@ private:
     QDeadlineTimer settling_;
     bool settling() const { return !settling_.hasExpired(); }
     void applyOuterSize();
+    // The window's inner size (menu bar and client area) for an outer size.
+    QSize innerFor(double widthTwips, double heightTwips) const;
     void moveFrameTo(QPoint topLeft);
     QPoint framePlace_{-1, -1};  // the outer frame's place asked for, pixels
     bool placeAsked_ = false;

@@ -42,9 +42,13 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-QPixmap ProgramIconPixmap(int pixels) {
-    QPixmap pixmap = ProgramIcon().pixmap(QSize(pixels, pixels));
-    if (pixmap.width() != pixels) pixmap = pixmap.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+QPixmap ProgramIconPixmap(int pixels, qreal devicePixelRatio) {
+    // Sized in real pixels by the ratio given: the overload without it
+    // takes the application's, which need not be the window's screen's.
+    const int device = qRound(pixels * devicePixelRatio);
+    QPixmap pixmap = ProgramIcon().pixmap(QSize(device, device), 1.0);
+    if (pixmap.width() != device) pixmap = pixmap.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 

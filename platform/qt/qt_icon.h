@@ -7,7 +7,9 @@
 namespace prt::qtk {
 
 QIcon ProgramIcon();
-// The icon at `pixels` square, for a picture box showing it.
-QPixmap ProgramIconPixmap(int pixels);
+// The icon at `pixels` square (logical pixels), drawn from the image made
+// for the `devicePixelRatio` times larger size, so that at 200 % it stands
+// at 64 real pixels, not at 32 enlarged.
+QPixmap ProgramIconPixmap(int pixels, qreal devicePixelRatio);
 
 }  // namespace prt::qtk

@@ -4,8 +4,12 @@
 // would move the current row to a neighbour).
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
+#include <algorithm>
 
 #include "platform/qt/qt_control.h"
 #include "platform/qt/qt_fit.h"
@@ -15,10 +19,38 @@ namespace prt::qtk {
 
 namespace {
 
+// A Windows list box shows its focus even with no line to carry it: the
+// rectangle stands where the first line would be.
+class ListWidget final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    int rowHeight = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (count() > 0 || !hasFocus() || rowHeight <= 0) return;
+        QPainter painter(viewport());
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = QRect(0, 0, viewport()->width(), rowHeight);
+        option.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QListWidget::focusOutEvent(event);
+        viewport()->update();
+    }
+};
+
 class ListBox final : public QtControl {
 public:
     ListBox(const forms::ControlSpec& layout, QtForm& form, QWidget* parent)
-        : QtControl(layout, form), list_(new QListWidget(parent)) {
+        : QtControl(layout, form), list_(new ListWidget(parent)) {
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
         list_->setTabKeyNavigation(false);
@@ -49,13 +81,36 @@ public:
     // inside the margins the items keep; smaller for every line alike, so
     // that the columns still stand one under the other.
     void fitText() override {
-        if (widest_.isNull()) return;
+        if (designedHeight_ == 0) designedHeight_ = list_->height();
+        if (widest_.isNull()) {
+            keepWholeLines();
+            return;
+        }
         const QStyle* style = list_->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
         const double width = list_->width() - 2 * list_->frameWidth() -
                              style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_->verticalScrollBar()) -
                              2 * margin;
-        FitFont(list_, widest_, {width, double(list_->height())});
+        FitFont(list_, widest_, {width, double(designedHeight_)});
+        keepWholeLines();
+    }
+
+    // As a Windows list box does, the box is as much shorter than designed
+    // as it takes to show whole lines only; the height of a line is the one
+    // the list's items get in the list's font.
+    void keepWholeLines() {
+        QStyleOptionViewItem option;
+        option.initFrom(list_);
+        option.font = list_->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("0");
+        const int line = list_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list_).height();
+        if (line <= 0) return;
+        list_->rowHeight = line;
+        const int frame = 2 * list_->frameWidth();
+        const int lines = std::max(1, (designedHeight_ - frame) / line);
+        list_->setFixedHeight(lines * line + frame);
     }
 
     void removeItem(int index) override {
@@ -110,8 +165,9 @@ private:
 
     QFontMetricsF designed() const { return QFontMetricsF(DesignedFontOf(list_)); }
 
-    QListWidget* list_;
+    ListWidget* list_;
     QString widest_;
+    int designedHeight_ = 0;  // pixels, before the box is made to show whole lines
     int last_ = -1;
     int quiet_ = 0;
 };

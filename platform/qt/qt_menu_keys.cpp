@@ -76,7 +76,31 @@ public:
         }
         if (event.type() != QEvent::KeyPress) return false;
         altAlone_ = false;
+        if (IsF10(event)) {
+            Press(forms::MenuKey::Alt, 0);
+            return true;
+        }
         return AccessKeyFrom(event);
+    }
+
+    // QMenuBar watches its window for Alt; F10, Windows' other key for the
+    // menu bar, which Qt does not know, is handed to that same watch as an
+    // Alt pressed and released alone, so that it enters the menu bar (or
+    // leaves it) in Qt's own keyboard navigation.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && IsF10(*static_cast<QKeyEvent*>(event)) && watched == window() &&
+            isVisible() && isEnabled()) {
+            // A key event of Alt itself reports Alt the other way round
+            // from the state it was made with (held once pressed, not once
+            // released), as the window system's own do.
+            QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+            QCoreApplication::sendEvent(watched, &altDown);
+            QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(watched, &altUp);
+            event->accept();
+            return true;
+        }
+        return QMenuBar::eventFilter(watched, event);
     }
 
 protected:
@@ -107,6 +131,10 @@ protected:
     }
 
 private:
+    static bool IsF10(const QKeyEvent& event) {
+        return event.key() == Qt::Key_F10 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    }
+
     bool AccessKeyFrom(QKeyEvent& event) {
         const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if (mods != Qt::NoModifier && mods != Qt::AltModifier) return false;

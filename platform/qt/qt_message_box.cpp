@@ -46,6 +46,14 @@ protected:
     void changeEvent(QEvent* event) override {
         QMessageBox::changeEvent(event);
         if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated_) activated_(*this);
+        // A Windows message box cannot be minimised. A window manager that
+        // offers the button all the same (Openbox) takes the box's group,
+        // the main window too, and would leave nothing on screen to answer:
+        // both come back at once, the box in front. Minimising the main
+        // window looks the same from here (the group goes in the same
+        // order), so while a box is up the program stays on screen.
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] { comeBack(); });
     }
 
     void showEvent(QShowEvent* event) override {
@@ -58,6 +66,15 @@ protected:
     }
 
 private:
+    void comeBack() {
+        if (!isVisible()) return;
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isMinimized())
+            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+        if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
+
     const std::function<void(QMessageBox&)>& activated_;
 };
 

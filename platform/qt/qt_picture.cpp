@@ -17,13 +17,17 @@ namespace {
 class PictureWidget final : public QFrame {
 public:
     PictureWidget(QtControl& control, QWidget* parent) : QFrame(parent), control_(control) {}
-    QPixmap picture;
+    // The program's icon at this size, logical pixels; 0 for the preview.
+    int iconPixels = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter painter(this);
-        if (!picture.isNull()) painter.drawPixmap(contentsRect().topLeft(), picture);
+        // Made at each paint for the screen the window is on now, which
+        // gives the device pixels.
+        if (iconPixels > 0)
+            painter.drawPixmap(contentsRect().topLeft(), ProgramIconPixmap(iconPixels, devicePixelRatioF()));
         // The focus, which the preview takes by Tab, as a dotted line inside
         // the panel, in whichever of black and white stands out on the colour.
         if (hasFocus()) {
@@ -74,7 +78,7 @@ public:
             // size, 32 pixels at 96 dpi.
             picture_->setFrameShape(QFrame::NoFrame);
             const int pixels = forms::TwipsToPixels(480, form.dpi());
-            picture_->picture = ProgramIconPixmap(pixels);
+            picture_->iconPixels = pixels;
             picture_->setFixedSize(pixels, pixels);
         } else {
             picture_->setFrameShape(QFrame::Panel);

@@ -39,12 +39,28 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // Wine the main window, unless it was minimised, is unmapped and mapped
 // again. Only the main window: a dialog mapped anew is a transient whose
 // owner is not focused, which the window manager refuses; the main window,
-// disabled behind it, passes the focus on to it (Wine does so).
-void ActivateThroughWindowManager(HWND window, bool wasMinimised) {
-    if (!wasMinimised && WineRepairs()) {
-        ShowWindow(window, SW_HIDE);
-        ShowWindow(window, SW_SHOW);
+// disabled behind it, passes the focus on to it (Wine does so). Mapped anew,
+// the main window stands on top of everything, its own dialog or message
+// box too; activated while disabled, it gives the activation to that window
+// and goes back behind it (Win32Form::OnActivate).
+// Minimised, the main window took its dialog or message box with it (the
+// window manager minimises a window's group), and Wine keeps no account of
+// either: the main window is disabled, the other has no minimise button. So
+// restoring or mapping the main window anew leaves that one unmapped, and
+// IsIconic cannot say so. The window in front is mapped anew too, once the
+// window manager has mapped the main window, whose transient it is (a
+// transient mapped while its owner is still minimised is minimised with it
+// at once): when the main window, activated while disabled, hands the
+// activation on to it.
+constexpr wchar_t kMapAgain[] = L"PRTintwise.MapAgain";
+
+void ActivateThroughWindowManager(HWND main, HWND target, bool wasMinimised) {
+    if (!WineRepairs()) return;
+    if (!wasMinimised) {
+        ShowWindow(main, SW_HIDE);
+        ShowWindow(main, SW_SHOW);
     }
+    if (target != main) SetPropW(target, kMapAgain, reinterpret_cast<HANDLE>(1));
 }
 
 }  // namespace
@@ -84,8 +100,19 @@ void Win32Toolkit::ComeForward() {
     if (minimised) ShowWindow(main, SW_RESTORE);
     HWND target = GetLastActivePopup(main);
     if (!target) target = main;
+    // A dialog or message box that the window manager minimised with its
+    // main window (it takes a window's group) stays minimised when the main
+    // window is restored; the user would find a main window that takes no
+    // input and nothing in front of it.
+    if (target != main && IsIconic(target)) ShowWindow(target, SW_RESTORE);
     SetForegroundWindow(target);
-    ActivateThroughWindowManager(main, minimised);
+    ActivateThroughWindowManager(main, target, minimised);
+}
+
+void MapAgainIfBroughtForward(HWND front) {
+    if (!front || !RemovePropW(front, kMapAgain)) return;
+    ShowWindow(front, SW_HIDE);
+    ShowWindow(front, SW_SHOW);
 }
 
 }  // namespace prt::win32

@@ -18,5 +18,9 @@ class Win32Toolkit;
 HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit);
 // The refused copy's side: false when no running copy listens.
 bool AskRunningCopyForward(const std::string& lockName);
+// `front`, the window the main window hands its activation to, mapped anew
+// after the main window when the main window was brought forward under Wine
+// (it may have been left minimised).
+void MapAgainIfBroughtForward(HWND front);
 
 }  // namespace prt::win32

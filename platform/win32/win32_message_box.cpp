@@ -5,11 +5,15 @@
 // screen, before it wraps; Wine wraps at a narrower width of its own, so a
 // one-line message breaks in the middle. The same hook widens the box.
 #include <algorithm>
+#include <climits>
 
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_wine.h"
 #include "platform/win32/win32_window_text.h"
+
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 namespace prt::win32 {
 
@@ -25,8 +29,40 @@ void MoveBy(HWND child, HWND box, int dx, int dy) {
     SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The box's buttons: Wine's box holds every kind of button and hides those
+// it does not use.
+template <typename Each>
+void ForEachShownButton(HWND box, Each each) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (_wcsicmp(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) each(child);
+    }
+}
+
+// Moves the row of buttons `dy` down and centres it in the box as it is now:
+// Wine centred it in the box it had made, which may have been wider than its
+// text needed (the caption, the buttons), so moving it by half the added
+// width does not centre it.
+void CentreButtons(HWND box, int dy) {
+    RECT client;
+    GetClientRect(box, &client);
+    int left = INT_MAX, right = INT_MIN;
+    ForEachShownButton(box, [&](HWND button) {
+        RECT r;
+        GetWindowRect(button, &r);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+        left = std::min<int>(left, r.left);
+        right = std::max<int>(right, r.right);
+    });
+    if (left >= right) return;
+    const int dx = (client.right - (right - left)) / 2 - left;
+    ForEachShownButton(box, [&](HWND button) { MoveBy(button, box, dx, dy); });
+}
+
 // Gives the text's static the width of the longest line (at most half the
-// screen), the box the same extra width, and keeps the buttons centred below.
+// screen), the box the same extra width, and centres the buttons below (Wine
+// leaves them a few pixels off even in a box it made itself).
 void WidenMessageBox(HWND box) {
     HWND label = GetDlgItem(box, 0xFFFF);
     if (!label) return;
@@ -53,16 +89,14 @@ void WidenMessageBox(HWND box) {
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &wrapped, DT_CALCRECT | DT_WORDBREAK | kFlags);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
-    if (width <= oldW) return;
+    if (width <= oldW) {
+        CentreButtons(box, 0);
+        return;
+    }
 
     const int dx = width - oldW;
     const int dy = std::max(0, static_cast<int>(wrapped.bottom) - oldH);
     SetWindowPos(label, nullptr, 0, 0, width, oldH + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t cls[16] = {};
-        GetClassNameW(child, cls, 16);
-        if (_wcsicmp(cls, L"Button") == 0) MoveBy(child, box, dx / 2, dy);
-    }
     RECT frame, work;
     GetWindowRect(box, &frame);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -72,6 +106,20 @@ void WidenMessageBox(HWND box) {
     const int y = std::clamp(static_cast<int>(frame.top) - dy / 2, static_cast<int>(work.top),
                              std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - h));
     SetWindowPos(box, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreButtons(box, dy);
+}
+
+// Wine activates the box while it is still laying it out, and only places
+// and hides its buttons after that; the box is shown once it is done.
+LRESULT CALLBACK LayOutWhenShown(HWND box, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(box, msg, wParam, lParam);
+    if (msg == WM_SHOWWINDOW && wParam) {
+        RemoveWindowSubclass(box, LayOutWhenShown, 0);
+        WidenMessageBox(box);
+    } else if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(box, LayOutWhenShown, 0);
+    }
+    return result;
 }
 
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -81,7 +129,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
             if (HWND yes = GetDlgItem(box, IDYES)) SetWindowTextW(yes, L"はい(&Y)");
             if (HWND no = GetDlgItem(box, IDNO)) SetWindowTextW(no, L"いいえ(&N)");
             if (HWND ok = GetDlgItem(box, IDOK)) SetWindowTextW(ok, L"OK");
-            if (WineRepairs()) WidenMessageBox(box);
+            if (WineRepairs()) SetWindowSubclass(box, LayOutWhenShown, 0, 0);
             if (boxActivating && *boxActivating) (*boxActivating)();
         }
     }
@@ -104,6 +152,20 @@ void EndMessageBoxes() {
             return TRUE;
         },
         0);
+}
+
+HWND ShownMessageBox() {
+    HWND found = nullptr;
+    // Top first: the innermost box, should one ever stand over another.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM into) -> BOOL {
+            if (!IsDialogBoxClass(hwnd) || !IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<HWND*>(into) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool InMessageBox(HWND hwnd) {

@@ -188,10 +188,18 @@ LRESULT CALLBACK Win32Toolkit::ServantProc(HWND hwnd, UINT msg, WPARAM wParam, L
             for (auto& task : tasks) task();
         }
         return 0;
-    case kMsgReactivate:
-        if (auto* top = self->TopModal(); top && top->hwnd() && !top->closing() && GetActiveWindow() != top->hwnd())
-            SetActiveWindow(top->hwnd());
+    case kMsgReactivate: {
+        HWND front = nullptr;
+        if (auto* top = self->TopModal(); top && top->hwnd() && !top->closing()) front = top->hwnd();
+        // A message box stands in front of the modal forms too.
+        if (HWND box = ShownMessageBox()) front = box;
+        if (!front) return 0;
+        // Mapped anew after the main window when that was brought forward:
+        // on top of it again, and out of a minimised state Wine never saw.
+        MapAgainIfBroughtForward(front);
+        if (GetActiveWindow() != front) SetActiveWindow(front);
         return 0;
+    }
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

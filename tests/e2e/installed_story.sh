@@ -9,7 +9,10 @@
 #      prefix serves its owner only.
 #   2. A second copy, once its "already running" message is answered, brings
 #      the first forward: restored when it was minimised, active when another
-#      window covered it, its open dialog active when it had one.
+#      window covered it; with a dialog or a message box open, that window is
+#      the active one, above its main window, whether another window covered
+#      them or they were minimised (with the main window, as the window
+#      manager minimises a dialog's group).
 # Usage (on a display with a window manager, see scripts/with-display.sh; as
 # root, for the ordinary user and the immutable folder):
 #   installed_story.sh PROGRAM [RUNNER...]   e.g. installed_story.sh build/PRTintwise
@@ -130,9 +133,13 @@ wait_active() {  # window-id what
 second_copy() {
   local before
   before=$(sha256sum "$p_ini" "$p_cpr")
+  # The first copy's own message box may be up: the second's is the new one.
+  local boxes
+  boxes=$(find_windows "$BOX")
   start "${runner[@]}" "$portable"
   local second=$last_pid
-  answer_box Return
+  # shellcheck disable=SC2086
+  answer_box Return $boxes
   wait_exit "$second"
   [ "$(sha256sum "$p_ini" "$p_cpr")" = "$before" ] || die "the second copy changed the files"
 }
@@ -161,15 +168,65 @@ xdotool mousemove --window "$cover" 100 100 click 1
 second_copy
 wait_active "$main" "covered first copy active again"
 
-# With a dialog open the dialog is what comes forward: the main window
-# takes no input meanwhile.
+# With a dialog or a message box open, that window is what comes forward,
+# in front of the main window, which takes no input meanwhile.
+stacked_above() {  # window-id below-id ; bottom to top in the window manager's stacking
+  local order
+  order=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+' | while read -r h; do echo $((h)); done)
+  echo "$order" | awk -v a="$1" -v b="$2" '$1==a{pa=NR} $1==b{pb=NR} END{exit !(pa && pb && pa > pb)}'
+}
+modal_forward() {  # window-id what
+  wait_active "$1" "$2 active"
+  stacked_above "$1" "$main" || die "$2: the main window stands above it: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+  echo "ok: $2 in front of the main window"
+}
+# Every window of the first copy minimised: the main window by its own
+# button, and the modal window in front of it by its own where the window
+# manager offers one and left it up. A program that brings a minimised
+# message box back at once (with its main window) stays on screen; the
+# second copy must still find that box in front.
+minimise_all() {  # the modal window's id
+  xdotool windowminimize "$main"
+  local deadline=$((SECONDS + 3))
+  until is_minimised "$main"; do
+    if [ $SECONDS -ge $deadline ]; then
+      xwininfo -id "$1" | grep -q IsViewable || die "the main window is not minimised, window $1 is"
+      echo "note: window $1 and the main window came back by themselves"
+      return 0
+    fi
+    sleep 0.05
+  done
+  if xwininfo -id "$1" | grep -q IsViewable; then xdotool windowminimize "$1"; fi
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until ! xwininfo -id "$1" | grep -q IsViewable || ! is_minimised "$main"; do
+    [ $SECONDS -lt $deadline ] || die "could not minimise window $1 with the main window"
+    sleep 0.05
+  done
+}
+
 keys alt Down o
 settei=$(wait_window '^ｱﾌﾟﾘｹｰｼｮﾝの設定$')
 activate "$cover"
 second_copy
-wait_active "$settei" "covered settings dialog active again"
+modal_forward "$settei" "covered settings dialog"
+minimise_all "$settei"
+second_copy
+modal_forward "$settei" "minimised settings dialog"
 keys alt+F4
 wait_gone "$settei"
+
+# The quit question: a message box of the toolkit's own.
+activate "$main"
+keys alt+F4
+quit_box=$(wait_window "$BOX")
+activate "$cover"
+second_copy
+modal_forward "$quit_box" "covered quit question"
+minimise_all "$quit_box"
+second_copy
+modal_forward "$quit_box" "minimised quit question"
+keys Escape
+wait_gone "$quit_box"
 kill "$cover_pid"
 
 activate "$main"

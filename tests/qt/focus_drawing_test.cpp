@@ -73,5 +73,18 @@ TEST_F(FocusDrawing, EveryControlThatTakesTheFocusShowsIt) {
     }
 }
 
+// With no line the list still shows that it has the focus.
+TEST_F(FocusDrawing, AnEmptyListShowsTheFocusToo) {
+    QtForm frmMain(MainFormSpec(), toolkit(), nullptr);
+    MainWindow rules(toolkit());
+    DialogContext context{toolkit(), settings_, list_, rules};
+    InfoDialog info(context);
+    QtForm form(info.Spec(), toolkit(), &frmMain);
+    info.Attach(form);
+    form.notifyLoad();
+    ASSERT_EQ(form.control("lstL").listCount(), 0);
+    CheckEveryTabStop(form);
+}
+
 }  // namespace
 }  // namespace prt::qtk::trap

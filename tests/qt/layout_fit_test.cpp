@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "dialogs/settei_dialog.h"
 #include "main/main_window.h"
 #include "platform/driver.h"
+#include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
 #include "store/color_list.h"
@@ -206,7 +208,11 @@ void LayoutFit::CheckEveryControl(QtForm& form) {
             const QString line = list->item(0)->text();
             const Fit fit = Measure(list, line);
             EXPECT_LE(fit.advance + 2 * margin, list->viewport()->width()) << line.toStdString();
-            EXPECT_LE(fit.inkHeight, list->visualItemRect(list->item(0)).height());
+            const int lineHeight = list->visualItemRect(list->item(0)).height();
+            EXPECT_LE(fit.inkHeight, lineHeight);
+            // Whole lines only, as a Windows list box shows them.
+            EXPECT_EQ(list->viewport()->height() % lineHeight, 0)
+                << list->viewport()->height() << " pixels of lines " << lineHeight << " high";
             break;
         }
         case forms::Kind::Frame: {
@@ -223,8 +229,37 @@ void LayoutFit::CheckEveryControl(QtForm& form) {
                 EXPECT_LT(line, child->geometry().top()) << child->objectName().toStdString() << " crosses the line";
             break;
         }
+        case forms::Kind::Picture: {
+            if (!layout.icon) break;
+            // The icon in as many real pixels as the scale gives, from the
+            // image made for that size: not the 96-dpi image enlarged.
+            const qreal ratio = widget->devicePixelRatioF();
+            const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const int device = qRound(box.width() * ratio);
+            ASSERT_EQ(drawn.width(), device);
+            // The nearest image the icon holds, brought to that size.
+            const QImage sharp = ProgramIcon()
+                                     .pixmap(QSize(device, device), 1.0)
+                                     .toImage()
+                                     .scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_ARGB32);
+            // Over the window's background: compare where the icon is opaque.
+            int differing = 0, opaque = 0;
+            for (int y = 0; y < device; ++y)
+                for (int x = 0; x < device; ++x) {
+                    const QRgb want = sharp.pixel(x, y);
+                    if (qAlpha(want) < 255) continue;
+                    ++opaque;
+                    const QRgb got = drawn.pixel(x, y);
+                    differing += std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                                     std::abs(qBlue(got) - qBlue(want)) > 24;
+                }
+            ASSERT_GT(opaque, 0);
+            EXPECT_LE(differing, opaque / 50) << differing << " of " << opaque << " pixels unlike the " << device
+                                              << "-pixel icon at ratio " << ratio;
+            break;
+        }
         case forms::Kind::Slider:
-        case forms::Kind::Picture:
             break;
         }
     }

@@ -3,9 +3,12 @@
 // asynchronously, and the frame's margins are unknown until the window
 // manager has framed the window.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 
+#include "platform/qt/qt_form.h"
 #include "tests/qt/trap_fixture.h"
 
 namespace prt::qtk::trap {
@@ -81,17 +84,29 @@ TEST_F(WindowTrap, TheOwnerIsActiveWithItsFocusBackWhenShowModalReturns) {
 
 // The start-up arithmetic centres the window from the size it set, so the
 // size must read back as set once the window manager has framed it. The
-// window manager moves the real frame when it gets round to it (late on a
-// busy machine): the frame is waited for, the read-back never.
-TEST_F(WindowTrap, TheOuterSizeReadsBackAsSetOnTheRealFrame) {
+// client area is the designed one (the outer size less the frame Windows
+// drew at 96 dpi, 6 x 49 pixels) at the scale, whatever frame the window
+// manager draws round it. The window manager moves the real frame when it
+// gets round to it (late on a busy machine): the frame is waited for, the
+// read-back never. Run at 100 and 200 % under openbox and xfwm4.
+TEST_F(WindowTrap, TheOuterSizeReadsBackAsSetAroundTheDesignedClientArea) {
     main.onLoad = [](forms::Form& live) { live.setSize(5460, 4365); };
     ASSERT_TRUE(toolkit().Start(main));
     user().FocusedName();
     EXPECT_EQ(mainWindow().width(), 5460);
     EXPECT_EQ(mainWindow().height(), 4365);
+    auto& form = static_cast<QtForm&>(mainWindow());
     QWidget* window = WindowOf(mainWindow());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().size() == QSize(364, 291); }, 3000))
-        << "frame " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    const QSize inner(358, form.menuBar()->height() + 242);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().size() != window->size(); }, 3000) ||
+                QGuiApplication::platformName() == QLatin1String("offscreen"))
+        << "never framed";
+    EXPECT_TRUE(window->size() == inner)
+        << "client " << window->width() << "x" << window->height() << ", designed " << inner.width() << "x"
+        << inner.height() << " at ratio " << window->devicePixelRatioF() << ", frame "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    EXPECT_EQ(mainWindow().width(), 5460) << "after the frame came";
+    EXPECT_EQ(mainWindow().height(), 4365) << "after the frame came";
     mainWindow().setLeft(3000);
     mainWindow().setTop(1995);
     user().FocusedName();

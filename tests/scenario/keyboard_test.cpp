@@ -84,6 +84,34 @@ TEST_F(Keyboard, ASharedKeyInTheMenusMovesToTheNextEntryWithItAndEnterChooses) {
     ExpectBoxesUntouched();
 }
 
+// F10 is the menu bar's other key: it does what Alt alone does, into the
+// menus and, pressed again there, out of them.
+TEST_F(Keyboard, F10EntersAndLeavesTheMenusAsAltDoes) {
+    const struct {
+        const char* keys;
+        const char* dialog;
+    } cases[] = {
+        {"F10 A O", "frmSettei"},
+        {"F10 Down O", "frmSettei"},
+        {"F10 Right Right Right Enter", "frmAbout"},
+        {"F10 Right Down Down Enter", "frmInfo"},
+        {"F10 F10 F10 A O", "frmSettei"},
+        {"Alt+C F10 F10 A O", "frmSettei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ExpectDialog(c.keys, c.dialog);
+    }
+    ExpectBoxesUntouched();
+    for (const char* keys : {"F10 F10 7", "Alt+I F10 7", "F10 Down F10 7"}) {
+        SCOPED_TRACE(keys);
+        SetChannel("txtG", u"3");
+        User().PressKeys(keys);
+        EXPECT_EQ(Utf8(MainControl("txtG").text()), "37") << "the key after the menus closed is the box's";
+        EXPECT_EQ(User().FocusedName(), "txtG");
+    }
+}
+
 TEST_F(Keyboard, TheClipboardDropDownsSharedRWaitsForEnter) {
     const std::pair<const char*, const char*> cases[] = {
         {"Alt+C R Enter", "RGB(12, 34, 56)"},

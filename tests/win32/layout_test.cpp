@@ -5,6 +5,9 @@
 // expects in PRT_EXPECT_DPI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -237,6 +240,24 @@ private:
         GetWindowRect(box, &frame);
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         EXPECT_TRUE(frame.left >= work.left && frame.right <= work.right) << "box off the screen";
+        // The buttons stand as one row centred in the box, however wide the
+        // text made it (Wine's box holds every kind of button, and hides
+        // those it does not use).
+        RECT inside, row{LONG_MAX, 0, LONG_MIN, 0};
+        GetClientRect(box, &inside);
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t cls[16] = {};
+            GetClassNameW(child, cls, 16);
+            if (_wcsicmp(cls, L"Button") != 0 || !(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+            RECT r;
+            GetWindowRect(child, &r);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+            row.left = std::min(row.left, r.left);
+            row.right = std::max(row.right, r.right);
+        }
+        ASSERT_LT(row.left, row.right) << "no button";
+        EXPECT_LE(std::abs((row.left + row.right) - inside.right), 1)
+            << "buttons at x " << row.left << "-" << row.right << " of " << inside.right;
     }
     static inline BoxMeasure* self_ = nullptr;
     HWND window_ = nullptr;

@@ -139,6 +139,7 @@ void QtDriver::PressKeys(std::string_view keys) {
         const QString text = QString(QChar(token.letter)).toLower();
         switch (token.kind) {
         case K::Alt: QTest::keyClick(window, Qt::Key_Alt); break;
+        case K::F10: QTest::keyClick(window, Qt::Key_F10); break;
         case K::AltLetter: QTest::keyClick(window, letter, Qt::AltModifier); break;
         case K::Letter:
             QTest::sendKeyEvent(QTest::Press, window, letter, text, Qt::NoModifier);

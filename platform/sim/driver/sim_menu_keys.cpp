@@ -14,7 +14,8 @@ namespace {
 MenuKey MenuKeyOf(KeyToken::Kind kind) {
     using K = KeyToken::Kind;
     switch (kind) {
-        case K::Alt: return MenuKey::Alt;
+        case K::Alt:
+        case K::F10: return MenuKey::Alt;
         case K::AltLetter: return MenuKey::AltLetter;
         case K::Letter: return MenuKey::Letter;
         case K::Enter: return MenuKey::Enter;

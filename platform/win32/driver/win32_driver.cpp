@@ -328,6 +328,11 @@ void Win32Driver::PostToken(HWND target, const forms::KeyToken& token, bool inMe
         post(WM_SYSKEYDOWN, VK_MENU, KeyLParam(VK_MENU, false) | kAltHeld);
         post(WM_SYSKEYUP, VK_MENU, KeyLParam(VK_MENU, true) & ~kAltHeld);
         return;
+    case K::F10:
+        // F10 comes as a system key, as Alt does, though Alt is not held.
+        post(WM_SYSKEYDOWN, VK_F10, KeyLParam(VK_F10, false));
+        post(WM_SYSKEYUP, VK_F10, KeyLParam(VK_F10, true));
+        return;
     case K::AltLetter:
         if (!inMenu) {
             post(WM_SYSKEYDOWN, VK_MENU, KeyLParam(VK_MENU, false) | kAltHeld);

@@ -9,8 +9,10 @@
 // bar's shortcuts, a key on the highlighted menu bar, a key in one of its
 // drop-downs) is handed to the model with the place the menus stand at, and
 // the step it returns is carried out here in Qt's terms; Alt in a drop-down
-// waits for its release, as on Windows. Alt alone elsewhere, the arrows,
-// Enter and Esc stay Qt's: it answers them as the model does.
+// waits for its release, as on Windows, and Left or Right from a drop-down
+// onto a menu-bar command keeps the keyboard in the menus. Alt alone
+// elsewhere, the other arrows, Enter and Esc stay Qt's: it answers them as
+// the model does.
 #include "platform/qt/qt_menu_keys.h"
 
 #include <QAction>
@@ -80,6 +82,7 @@ public:
             Press(forms::MenuKey::Alt, 0);
             return true;
         }
+        if (SideStepToCommand(event)) return true;
         return AccessKeyFrom(event);
     }
 
@@ -133,6 +136,24 @@ protected:
 private:
     static bool IsF10(const QKeyEvent& event) {
         return event.key() == Qt::Key_F10 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    }
+
+    // Left or Right in a drop-down onto a menu-bar entry that is a command
+    // of its own: Qt closes the drop-down and lights the entry, but leaves
+    // the bar without the keyboard, so Enter then goes to the focused
+    // control. Windows keeps the entry lit in its menu loop until Enter runs
+    // it; the entry is lit here the way an access key lights it.
+    bool SideStepToCommand(const QKeyEvent& event) {
+        if (event.key() != Qt::Key_Left && event.key() != Qt::Key_Right) return false;
+        if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        const forms::MenuPlace at = PlaceNow();
+        if (!at.open) return false;
+        const forms::MenuStep step =
+            model_.Press(at, event.key() == Qt::Key_Left ? forms::MenuKey::Left : forms::MenuKey::Right);
+        if (step.toControl || step.run || step.to.closed() || step.to.open) return false;
+        if (model_.HasDropDown(step.to.top)) return false;
+        MoveTo(step.to);
+        return true;
     }
 
     bool AccessKeyFrom(QKeyEvent& event) {

@@ -69,6 +69,10 @@ TEST_F(Keyboard, ASharedKeyInTheMenusMovesToTheNextEntryWithItAndEnterChooses) {
         {"Alt+I A", "frmHozon"},  // 色情報's own A is one entry: it runs
         {"Alt Right Right Right Enter", "frmAbout"},
         {"Alt Right Down Down Enter", "frmInfo"},
+        // From an open drop-down Right opens the next ones, and on the
+        // entry that has none it stops there, lit, until Enter runs it.
+        {"Alt+A Right Right Right Enter", "frmAbout"},
+        {"Alt+I Right Right Enter", "frmAbout"},
         // With Alt held in an open drop-down the key counts as pressed
         // alone: 色情報's A runs, a drop-down without one moves on along
         // the menu bar.

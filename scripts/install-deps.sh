@@ -40,6 +40,9 @@ test_packages=(
   e2fsprogs
   locales
   xfwm4
+  qt6-wayland
+  sway xwayland grim wtype swaybg pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  libwayland-dev wayland-protocols libwayland-bin libxcb-randr0-dev
 )
 
 case $set_name in

@@ -29,6 +29,9 @@ bool XServerIsXwayland() {
     if (!x11 || !x11->connection()) return false;
     xcb_connection_t* c = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The server answers RandR 1.3 requests only to a client that said it
+    // speaks 1.3.
+    std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
     xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
         c, xcb_randr_get_screen_resources_current(c, root), nullptr);
     if (!resources) return false;

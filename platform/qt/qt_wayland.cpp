@@ -6,11 +6,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace prt::qtk {
 namespace {
@@ -51,6 +56,47 @@ bool XServerIsXwayland() {
     return xwayland;
 }
 
+struct Activation {
+    xdg_activation_v1* manager = nullptr;
+};
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
+    if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
+        static_cast<Activation*>(data)->manager =
+            static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+}
+void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
+
+// xdg_activation_v1.activate(token, the window's surface), over Qt's own
+// connection but on an event queue of our own, so that none of Qt's events
+// are dispatched here. False when there is no Wayland surface or no
+// activation protocol.
+bool ActivateWithToken(QWindow* window, const std::string& token) {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native) return false;
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
+    if (!display || !surface) return false;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
+    wl_registry* registry = wl_display_get_registry(ours);
+    Activation activation;
+    wl_registry_add_listener(registry, &kRegistryListener, &activation);
+    wl_display_roundtrip_queue(display, queue);
+    const bool sent = activation.manager != nullptr;
+    if (sent) {
+        xdg_activation_v1_activate(activation.manager, token.c_str(), surface);
+        xdg_activation_v1_destroy(activation.manager);
+    }
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(ours);
+    wl_display_flush(display);
+    wl_event_queue_destroy(queue);
+    return sent;
+}
+
 }  // namespace
 
 DesktopSession SessionFromEnvironment() {
@@ -86,10 +132,13 @@ bool OnWaylandDesktop() {
 void KeepActivationTokenForRunningCopy() { qunsetenv("XDG_ACTIVATION_TOKEN"); }
 
 void ActivateOnWayland(QWidget* target, const std::string& token) {
-    // Qt hands the compositor the token in the environment with the next
-    // activation, and then forgets it: a token is good for one request.
-    if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", token.c_str());
-    if (QWindow* window = target->windowHandle()) window->requestActivate();
+    QWindow* window = target->windowHandle();
+    if (!window) return;
+    // Qt 6.4 reads a token only for a window it has yet to show; for one on
+    // screen it asks for a token of its own, which the compositor grants only
+    // for the copy's own latest input, and this copy had none.
+    if (!token.empty() && ActivateWithToken(window, token)) return;
+    window->requestActivate();
 }
 
 void WaitForButtonRelease(const std::function<bool()>& stop) {

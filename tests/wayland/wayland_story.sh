@@ -287,6 +287,25 @@ wanted 2 && for way in ${PICK_WAYS:-xwayland native}; do
   close_copy "$copy_pid"
 done
 
+# 2b. Where nothing can read the screen (a session bus without the portal),
+#     the pick says so in its message, and the colour stays.
+if wanted 2; then
+  dir=$WORK/pick-unavailable
+  write_ini "$dir" 0 0
+  start_copy "$dir" DISPLAY="$X_DISPLAY" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+  view=$(wait_main "$copy_pid")
+  until_true 10 focus_is "$copy_pid" || fail "unavailable: the main window has no focus"
+  preview=$(find_preview "${view#* }")
+  env DISPLAY="$X_DISPLAY" xdotool key alt+i p
+  message_shown() { views | awk -v p="$copy_pid" '$1 == p && $NF == "PRTintwise" { f = 1 } END { exit !f }'; }
+  if until_true 10 message_shown; then pass "unavailable: the message is shown"
+  else fail "unavailable: no message"; fi
+  env DISPLAY="$X_DISPLAY" xdotool key Return
+  until_true 10 eval '! message_shown' || fail "unavailable: the message stays"
+  if preview_shows "$START_COLOUR"; then pass "unavailable: the colour stays"; else fail "unavailable: the colour changed"; fi
+  close_copy "$copy_pid"
+fi
+
 # 3. The stored position survives a native run; the rest is saved as usual.
 if wanted 3; then
 dir=$WORK/position

@@ -251,6 +251,26 @@ screen_colour() {  # x y: "#RRGGBB" of that pixel
   c=$(convert "$WORK/pixel.png" -format '#%[hex:p{0,0}]' info:)
   echo "${c:0:7}"
 }
+# Where nothing can read the screen (a session bus without the portal), the
+# pick says so in its message, and the colour stays. Keyed with XTEST, so
+# before wtype has given Xwayland its keymap.
+if wanted 2; then
+  dir=$WORK/pick-unavailable
+  write_ini "$dir" 0 0
+  start_copy "$dir" DISPLAY="$X_DISPLAY" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+  view=$(wait_main "$copy_pid")
+  until_true 10 focus_is "$copy_pid" || fail "unavailable: the main window has no focus"
+  preview=$(find_preview "${view#* }")
+  env DISPLAY="$X_DISPLAY" xdotool key alt+i p
+  message_shown() { views | awk -v p="$copy_pid" '$1 == p && $NF == "PRTintwise" { f = 1 } END { exit !f }'; }
+  if until_true 10 message_shown; then pass "unavailable: the message is shown"
+  else fail "unavailable: no message"; fi
+  env DISPLAY="$X_DISPLAY" xdotool key Return
+  until_true 10 eval '! message_shown' || fail "unavailable: the message stays"
+  if preview_shows "$START_COLOUR"; then pass "unavailable: the colour stays"; else fail "unavailable: the colour changed"; fi
+  close_copy "$copy_pid"
+fi
+
 wanted 2 && for way in ${PICK_WAYS:-xwayland native}; do
   dir=$WORK/pick-$way
   write_ini "$dir" 0 0
@@ -286,25 +306,6 @@ wanted 2 && for way in ${PICK_WAYS:-xwayland native}; do
   else fail "$way: a cancelled pick changed the colour"; fi
   close_copy "$copy_pid"
 done
-
-# 2b. Where nothing can read the screen (a session bus without the portal),
-#     the pick says so in its message, and the colour stays.
-if wanted 2; then
-  dir=$WORK/pick-unavailable
-  write_ini "$dir" 0 0
-  start_copy "$dir" DISPLAY="$X_DISPLAY" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
-  view=$(wait_main "$copy_pid")
-  until_true 10 focus_is "$copy_pid" || fail "unavailable: the main window has no focus"
-  preview=$(find_preview "${view#* }")
-  env DISPLAY="$X_DISPLAY" xdotool key alt+i p
-  message_shown() { views | awk -v p="$copy_pid" '$1 == p && $NF == "PRTintwise" { f = 1 } END { exit !f }'; }
-  if until_true 10 message_shown; then pass "unavailable: the message is shown"
-  else fail "unavailable: no message"; fi
-  env DISPLAY="$X_DISPLAY" xdotool key Return
-  until_true 10 eval '! message_shown' || fail "unavailable: the message stays"
-  if preview_shows "$START_COLOUR"; then pass "unavailable: the colour stays"; else fail "unavailable: the colour changed"; fi
-  close_copy "$copy_pid"
-fi
 
 # 3. The stored position survives a native run; the rest is saved as usual.
 if wanted 3; then

@@ -7,7 +7,9 @@
 # natively and as an X11 client through Xwayland. Checked: it starts and
 # draws (its preview found in a screenshot in the start colour), picks
 # through the portal take the colour the screen shows there (the menu and the
-# press on the preview) and a cancel changes nothing, the stored position
+# press on the preview, the pointer a virtual one of the compositor's or,
+# for the X11 client, XTEST's) and a cancel changes nothing, where no portal
+# answers the message says so, the stored position
 # survives a native run, a second launch with a launcher's token brings the
 # first copy forward, and the program starts where only one way to the
 # desktop exists (also where the way asked for has no plugin).
@@ -40,9 +42,16 @@ if [ "${1:-}" != --inside ]; then
   wayland-scanner private-code "$xml" "$work/xdg-activation-v1-protocol.c"
   cc -O1 -I"$work" -o "$work/bin/activation_token" "$here/activation_token.c" "$work/xdg-activation-v1-protocol.c" \
     -lwayland-client
-  # The stand-in picker: the point in $WORK/point ("x,y"), or a cancel.
+  xml=$here/wlr-virtual-pointer-unstable-v1.xml
+  wayland-scanner client-header "$xml" "$work/wlr-virtual-pointer-unstable-v1-client-protocol.h"
+  wayland-scanner private-code "$xml" "$work/wlr-virtual-pointer-unstable-v1-protocol.c"
+  cc -O1 -I"$work" -o "$work/bin/virtual_pointer" "$here/virtual_pointer.c" \
+    "$work/wlr-virtual-pointer-unstable-v1-protocol.c" -lwayland-client
+  # The stand-in picker: the point in $WORK/point ("x,y"), or a cancel. It
+  # notes when it was asked (the uptime in seconds).
   cat >"$work/bin/slurp" <<'EOF'
 #!/bin/sh
+cut -d' ' -f1 /proc/uptime >"$WORK/asked"
 point=$(cat "$WORK/point" 2>/dev/null)
 [ -n "$point" ] && [ "$point" != cancel ] || exit 1
 echo "$point 1x1"
@@ -283,15 +292,27 @@ wanted 2 && for way in ${PICK_WAYS:-xwayland native}; do
   # wtype's Alt does not reach X11 clients here, and once wtype has run
   # Xwayland has its keymap: the X11 client goes first, keyed with XTEST.
   else pick_by_menu() { env DISPLAY="$X_DISPLAY" xdotool key alt+i p; }; fi
-  # The press on the preview: the pointer is driven through the X server,
-  # so only the X11 client (a native client would need a virtual pointer).
+  # The press on the preview: through the X server for the X11 client, a
+  # virtual pointer of the compositor's for the native one.
+  # The desktop's picker wants a click of its own, which a held button would
+  # give to our window: it must open only once the button is up (the button
+  # is held for a second, the picker notes when it was asked).
+  echo "$POINT" >"$WORK/point"
+  rm -f "$WORK/asked"
+  read -r px py pw ph <<<"$preview"
   if [ $way = xwayland ]; then
-    echo "$POINT" >"$WORK/point"
-    read -r px py pw ph <<<"$preview"
-    env DISPLAY="$X_DISPLAY" xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) mousedown 1 mouseup 1
-    if until_true 10 preview_shows "$BACKGROUND"; then pass "$way: a press on the preview takes $BACKGROUND"
-    else fail "$way: a press on the preview did not take $BACKGROUND"; fi
+    env DISPLAY="$X_DISPLAY" xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) mousedown 1 sleep 1
+    released=$(cut -d' ' -f1 /proc/uptime)
+    env DISPLAY="$X_DISPLAY" xdotool mouseup 1
+  else
+    released=$(virtual_pointer $((px + pw / 2)) $((py + ph / 2)) 1280 800 1000)
   fi
+  if until_true 10 preview_shows "$BACKGROUND"; then pass "$way: a press on the preview takes $BACKGROUND"
+  else fail "$way: a press on the preview did not take $BACKGROUND"; fi
+  asked=$(cat "$WORK/asked" 2>/dev/null || echo none)
+  if awk -v a="$asked" -v r="$released" 'BEGIN { exit !(a != "none" && a + 0 >= r + 0) }'; then
+    pass "$way: the picker opens at the release"
+  else fail "$way: the picker was asked at $asked, before the release at $released"; fi
   # The menu pick takes a pixel of the window's own face (the corner).
   read -r x y w h <<<"${view#* }"
   face=$(screen_colour $((x + 3)) $((y + h - 3)))

@@ -335,6 +335,9 @@ write_ini "$dir" 1234.5 -70
 sed -i 's/^R=18/R=18abc/' "$dir/PRTintwise.ini"
 start_copy "$dir" -u DISPLAY
 wait_main "$copy_pid" >/dev/null
+# Past the second in which the program still reports the place it asked for
+# (a window manager may place a window late); then only the window speaks.
+sleep 2
 close_copy "$copy_pid"
 saved=$(tr -d '\r' <"$dir/PRTintwise.ini")
 if grep -qx 'WinTop=1234.5' <<<"$saved" && grep -qx 'WinLeft=-70' <<<"$saved"; then pass "native: the stored position stays"

@@ -41,8 +41,11 @@ test_packages=(
   locales
   xfwm4
   qt6-wayland
-  sway xwayland grim wtype swaybg pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
-  libwayland-dev wayland-protocols libwayland-bin libxcb-randr0-dev
+  # The Wayland stage's desktop; the portal offers PickColor only beside an
+  # Access backend, which the GTK portal brings.
+  sway xwayland grim wtype swaybg pipewire pipewire-bin dbus-bin libglib2.0-bin
+  xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  qt6-base-private-dev libwayland-dev wayland-protocols libwayland-bin libxcb-randr0-dev
 )
 
 case $set_name in

@@ -62,11 +62,18 @@ EOF
   chmod 777 "$work"  # the cases' own files
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i PATH="$work/bin:/usr/local/bin:/usr/bin:/bin" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" WORK="$work" \
-    LANG=C.UTF-8 CASES="${CASES:-}" PICK_WAYS="${PICK_WAYS:-}" dbus-run-session -- bash "$work/bin/wayland_story.sh" --inside &
+    LANG=C.UTF-8 CASES="${CASES:-}" PICK_WAYS="${PICK_WAYS:-}" dbus-run-session -- bash "$work/bin/wayland_story.sh" --inside \
+    2>"$work/session.log" &
   inner=$!
   rc=0
   wait "$inner" || rc=$?
   inner=
+  # The desktop's own chatter (the bus, the portals, the compositor) only
+  # when something failed.
+  if [ $rc -ne 0 ]; then
+    echo "--- the session's messages:"
+    tail -60 "$work/session.log"
+  fi
   exit $rc
 fi
 
@@ -78,10 +85,10 @@ BACKGROUND='#3C5A78'
 # the desktop's background shows at the picker's point.
 POINT=20,20
 pids=()
-failures=0
-die() { echo "wayland story: $*" >&2; exit 1; }
+failures=0 passes=0
+die() { echo "wayland story: $*"; exit 1; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
 end_session() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -374,5 +381,5 @@ wanted 4 && for way in native xwayland; do
   close_copy "$first"
 done
 
-echo "wayland story: $failures failure(s)"
+echo "wayland story: $passes passed, $failures failed"
 [ $failures -eq 0 ]

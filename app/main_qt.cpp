@@ -1,5 +1,6 @@
 // The Linux program: the Qt toolkit and the program over it.
 #include <QApplication>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     // Before Qt takes them from the environment for its first window.
     prt::qtk::QtToolkitOptions options;
     options.launch = prt::qtk::ReadLaunchTokens();
+    std::optional<prt::qtk::NoDesktopRefusal> refusal(std::in_place);
     QApplication application(argc, argv);
+    refusal.reset();
     QApplication::setApplicationName(QStringLiteral("PRTintwise"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.prtintwise.PRTintwise"));
     auto toolkit = prt::qtk::MakeQtToolkit(options);

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,7 +98,22 @@ bool ActivateWithToken(QWindow* window, const std::string& token) {
     return sent;
 }
 
+QtMessageHandler g_before = nullptr;
+
+void RefuseOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (g_before) g_before(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
+
+NoDesktopRefusal::NoDesktopRefusal() { g_before = qInstallMessageHandler(RefuseOnFatal); }
+NoDesktopRefusal::~NoDesktopRefusal() { qInstallMessageHandler(g_before); }
 
 DesktopSession SessionFromEnvironment() {
     return {Env("QT_QPA_PLATFORM"), Env("XDG_SESSION_TYPE"), !Env("WAYLAND_DISPLAY").empty(),

@@ -27,6 +27,17 @@ DesktopSession SessionFromEnvironment();
 // is there. Empty: leave Qt to its own default.
 std::string QtPlatformFor(const DesktopSession& session);
 
+// While it lives, a start that reaches no desktop at all (Qt's qFatal,
+// which aborts and may leave a core dump) ends with Qt's reason and status 1
+// instead. Held around the QApplication's construction.
+class NoDesktopRefusal {
+public:
+    NoDesktopRefusal();
+    ~NoDesktopRefusal();
+    NoDesktopRefusal(const NoDesktopRefusal&) = delete;
+    NoDesktopRefusal& operator=(const NoDesktopRefusal&) = delete;
+};
+
 // True on a Wayland desktop, natively or through Xwayland (whose root window
 // holds no pixels): only the desktop portal can read the screen there. The
 // X server is asked what it is, not the environment, which a program

@@ -242,6 +242,18 @@ Wayland asked for, its plugin missing|xwayland|DISPLAY=$X_DISPLAY QT_QPA_PLATFOR
 EOF
 fi
 
+# No way reaches a desktop (a Wayland display that is not there, no X
+# display): a plain refusal with Qt's reason, not an abort.
+if wanted 1; then
+  dir=$WORK/no-desktop
+  write_ini "$dir" 0 0
+  cp "$WORK/bin/PRTintwise" "$dir/"
+  rc=0
+  (cd "$dir" && env -u DISPLAY WAYLAND_DISPLAY=no-such-display ./PRTintwise) >"$WORK/no-desktop.log" 2>&1 || rc=$?
+  if [ $rc -eq 1 ] && grep -q 'platform plugin' "$WORK/no-desktop.log"; then pass "no desktop at all: refused with status 1"
+  else fail "no desktop at all: status $rc"; fi
+fi
+
 # 2. The eyedropper through the portal, natively and as an X11 client: the
 #    press on the preview (the picker opens at the release) and the menu pick
 #    take the colour the screen shows at the picker's point; a cancelled pick

@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps deps-run build run test test-native test-asan test-windows test-fuzz test-deb \
+.PHONY: all deps deps-run build run test test-native test-wayland test-asan test-windows test-fuzz test-deb \
         windows msi fuzz install uninstall deb screenshots bench clean
 
 all: build
@@ -37,6 +37,9 @@ test: deps
 
 test-native: deps
 	bash scripts/test-all.sh native
+
+test-wayland: deps
+	bash scripts/test-all.sh wayland
 
 test-asan: deps
 	bash scripts/test-all.sh asan

@@ -180,6 +180,7 @@ void MainWindow::ShowCritical(const Text& text) { services_.ShowMessage(text, fo
 
 double MainWindow::WindowTop() { return live_->top(); }
 double MainWindow::WindowLeft() { return live_->left(); }
+bool MainWindow::WindowPlaceKnown() { return live_->placeKnown(); }
 double MainWindow::WindowWidth() { return live_->width(); }
 double MainWindow::WindowHeight() { return live_->height(); }
 void MainWindow::SetWindowTop(float twips) { live_->setTop(twips); }

@@ -54,6 +54,7 @@ public:
     void ShowCritical(const Text& text) override;
     double WindowTop() override;
     double WindowLeft() override;
+    bool WindowPlaceKnown() override;
     double WindowWidth() override;
     double WindowHeight() override;
     void SetWindowTop(float twips) override;

@@ -437,6 +437,10 @@ public:
     virtual void setLeft(double twips) = 0;
     virtual void setTop(double twips) = 0;
     virtual void setSize(double widthTwips, double heightTwips) = 0;
+    // False where the window system neither lets a program place its
+    // windows nor tells it where they stand: left() and top() then say
+    // nothing about the window, whatever they return.
+    virtual bool placeKnown() const { return true; }
 
     virtual bool visible() const = 0;
 

@@ -22,6 +22,9 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev libxcb1-dev
+  # Wayland: Qt's plugin, and what the program speaks beside Qt (the
+  # activation protocol, X11's RandR to know Xwayland).
+  qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols libwayland-bin libxcb-randr0-dev
   fonts-ipafont-gothic
   xvfb xauth openbox x11-utils
 )
@@ -40,6 +43,10 @@ test_packages=(
   e2fsprogs
   locales
   xfwm4
+  # The Wayland stage's desktop; the portal offers PickColor only beside an
+  # Access backend, which the GTK portal brings.
+  sway xwayland grim wtype swaybg pipewire pipewire-bin dbus-bin libglib2.0-bin
+  xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
 )
 
 case $set_name in

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native build (core, store, the forms layer on the
-# simulation, Qt offscreen and under Xvfb, end-to-end), the same tests with
+# simulation, Qt offscreen and under Xvfb, end-to-end), the program on a
+# headless Wayland desktop, the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the MinGW build under Wine,
 # a short run of each fuzz target, and the Debian package built, checked by
 # lintian, installed into a scratch root, run and purged. Stages can be named
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(native asan windows fuzz deb)
+[ ${#stages[@]} -gt 0 ] || stages=(native wayland asan windows fuzz deb)
 gen=(-G Ninja)
 calm=()  # the command prefix for a stage's heavy work while it runs beside others
 
@@ -22,6 +23,18 @@ native() {
   cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j "$jobs"
   ctest --test-dir build --output-on-failure -j "$jobs"
+}
+
+# The Linux program on a headless Wayland desktop (sway, Xwayland, the desktop
+# portal), natively and through Xwayland. The desktop runs as another user,
+# so the story needs root; elsewhere it reports that it was skipped.
+wayland() {
+  cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs" --target PRTintwise
+  local rc=0
+  timeout 900 bash tests/wayland/wayland_story.sh build/PRTintwise || rc=$?
+  if [ $rc -eq 77 ]; then echo "wayland: SKIPPED (needs root)"; rc=0; fi
+  return $rc
 }
 
 asan() {

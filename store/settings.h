@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     // The main window: outer geometry in twips.
     virtual double WindowTop() = 0;
     virtual double WindowLeft() = 0;
+    // False when the window's top and left edges cannot be known (a window
+    // system that keeps its windows' places to itself).
+    virtual bool WindowPlaceKnown() { return true; }
     virtual double WindowWidth() = 0;
     virtual double WindowHeight() = 0;
     virtual void SetWindowTop(float twips) = 0;
@@ -85,6 +89,10 @@ public:
     void LoadSettings();
     // A file over kMaxFileBytes is first kept as IniPath + ".bak" and the
     // keys are written into a fresh file; 0 when that copy cannot be made.
+    // A kept position whose window cannot tell where it stands is written
+    // as the load read it (a key the load never reached is left as it is,
+    // or centred in a fresh file), so a start elsewhere finds the position
+    // the user last saw.
     std::int16_t SaveSettingsAtExit();
 
     // Centred position of the main window in twips, computed afresh on each
@@ -106,6 +114,8 @@ private:
     std::int16_t WriteDefaults(bool fresh);
     AppSettings& settings_;
     SettingsHost& host_;
+    // The window edges as LoadSettings read them, text for text.
+    std::optional<Text> loadedTop_, loadedLeft_;
 };
 
 // Decimal text of a single-precision window edge: whole values without a

@@ -163,11 +163,12 @@ void SettingsFile::LoadSettings() {
         target = *n;
         return true;
     };
-    auto edge = [&](const KeyName& k, void (SettingsHost::*apply)(float)) {
+    auto edge = [&](const KeyName& k, void (SettingsHost::*apply)(float), std::optional<Text>& loaded) {
         if (!read(k)) return false;
         auto e = EdgeNumber(text);
         if (!e) return false;
         (host_.*apply)(*e);
+        loaded = text;
         return true;
     };
     // The channel box gets the text exactly as stored, and its own rule
@@ -182,7 +183,8 @@ void SettingsFile::LoadSettings() {
     };
 
     bool ok = field(kSet, s.Set) && field(kEndDialog, s.EndDialog) && field(kKDialog, s.KDialog) &&
-              edge(kWinTop, &SettingsHost::SetWindowTop) && edge(kWinLeft, &SettingsHost::SetWindowLeft) &&
+              edge(kWinTop, &SettingsHost::SetWindowTop, loadedTop_) &&
+              edge(kWinLeft, &SettingsHost::SetWindowLeft, loadedLeft_) &&
               field(kWindowSet, s.WindowSet);
     if (ok) {
         ok = field(kWindowRGB, s.WindowRGB);
@@ -210,11 +212,19 @@ std::int16_t SettingsFile::SaveSettingsAtExit() {
     }
     if (s.Set == 0) return WriteDefaults(fresh);
     const bool keepPosition = s.WindowSet == 1;
+    const bool placeKnown = !keepPosition || host_.WindowPlaceKnown();
     std::vector<PendingKey> keys;
     for (const StoredKey& k : kStoredKeys) {
         Text value;
         if (k.edge == Edge::None) {
             value = DecimalText(s.*k.field);
+        } else if (!placeKnown) {
+            const std::optional<Text>& loaded = k.edge == Edge::Top ? loadedTop_ : loadedLeft_;
+            // A fresh file has nothing to keep: it gets the position a new
+            // file starts with.
+            if (loaded) value = *loaded;
+            else if (fresh) value = DecimalText(k.edge == Edge::Top ? CenteredTop() : CenteredLeft());
+            else continue;
         } else if (keepPosition) {
             value = SingleText(ToSingle(k.edge == Edge::Top ? host_.WindowTop() : host_.WindowLeft()));
         } else {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include "platform/qt/qt_wayland.h"
 #include "platform/qt/qt_xcb.h"
 
 namespace prt::qtk {
@@ -135,10 +136,7 @@ void BringForward(QWidget* main, QWidget* target, const std::string& text) {
         RequestX11Activation(target, std::max(request.time, LaunchTime(request.startupId)));
         return;
     }
-    // Wayland: the compositor activates a window for a token it handed out;
-    // Qt hands over the one in the environment with its next activation.
-    if (!request.activationToken.empty()) qputenv("XDG_ACTIVATION_TOKEN", request.activationToken.c_str());
-    if (QWindow* window = target->windowHandle()) window->requestActivate();
+    ActivateOnWayland(target, request.activationToken);
 }
 
 }  // namespace prt::qtk

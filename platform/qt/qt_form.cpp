@@ -1,4 +1,5 @@
 #include "platform/qt/qt_form.h"
+#include "platform/qt/qt_wayland.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -255,6 +256,7 @@ constexpr int kSettleMs = 1000;
 
 double QtForm::left() const { return left_.Read(window_->frameGeometry().x(), dpi(), settling()); }
 double QtForm::top() const { return top_.Read(window_->frameGeometry().y(), dpi(), settling()); }
+bool QtForm::placeKnown() const { return !NativeWayland(); }
 // The size set reads back while the window keeps the client area it gives;
 // the frame round it is the window manager's.
 double QtForm::width() const {

@@ -35,6 +35,8 @@ public:
     void setCaption(const forms::Text& caption) override;
     double left() const override;
     double top() const override;
+    // Not on native Wayland (qt_wayland.h).
+    bool placeKnown() const override;
     double width() const override;
     double height() const override;
     void setLeft(double twips) override;

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
+#include "platform/qt/qt_wayland.h"
 
 namespace prt::qtk {
 
@@ -53,6 +54,7 @@ forms::ScreenTwips QtToolkit::ScreenSize() {
 bool QtToolkit::PreviousInstanceRunning() {
     if (files_.Lock()) return false;
     const bool refused = files_.PreviousInstanceRunning();
+    if (refused) KeepActivationTokenForRunningCopy();
     os::InstanceLock* lock = files_.Lock();
     if (lock && lock->RequestHandle() >= 0) {
         forwardRequests_ = std::make_unique<QSocketNotifier>(lock->RequestHandle(), QSocketNotifier::Read);

@@ -89,6 +89,13 @@
 //   Text fit            REPAIRED  the font of a label, check box, option button or list is
 //                                 shrunk just enough (qt_fit.h); Qt's own texts come from
 //                                 its Japanese translation.
+//   Wayland             REPAIRED  qt_wayland.cpp: the way to the desktop chosen once, each other
+//                                 way as Qt's fallback (QtPlatformFor); on a Wayland desktop,
+//                                 Xwayland's included, every pick through the portal, opened once a
+//                                 held button is up (OnWaylandDesktop, WaitForButtonRelease);
+//                                 natively no window place (QtForm::placeKnown false); a refused
+//                                 copy's box never spends the launcher's token, which the running
+//                                 copy hands to the compositor itself (ActivateOnWayland).
 //   Start-up            REPAIRED  the icon is decoded and given to the windows only after
 //                                 the first window has been mapped (qt_icon.cpp).
 #pragma once

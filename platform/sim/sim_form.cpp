@@ -21,6 +21,8 @@ SimForm::SimForm(SimToolkit& toolkit, const FormSpec& layout)
 
 Control& SimForm::control(std::string_view name) { return ControlByName(this->name(), controls_, name); }
 
+bool SimForm::placeKnown() const { return toolkit_.PlacesKnown(); }
+
 SimControl* SimForm::find(std::string_view name) { return FindByName(controls_, name); }
 
 void SimForm::setSize(double widthTwips, double heightTwips) {

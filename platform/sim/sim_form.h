@@ -29,8 +29,10 @@ public:
     Control& control(std::string_view name) override;
     Text caption() const override { return caption_; }
     void setCaption(const Text& caption) override { caption_ = caption; }
-    double left() const override { return left_; }
-    double top() const override { return top_; }
+    // A window system that keeps its windows' places to itself reads 0, 0.
+    double left() const override { return placeKnown() ? left_ : 0; }
+    double top() const override { return placeKnown() ? top_ : 0; }
+    bool placeKnown() const override;
     double width() const override { return width_; }
     double height() const override { return height_; }
     void setLeft(double twips) override { left_ = twips; }

@@ -112,6 +112,10 @@ public:
     // What the user does with the next eyedropper: the pixel taken, a cancel,
     // or a screen that cannot be read. Each pick's way in is recorded.
     void QueuePick(ScreenPick pick) { picks_.push_back(pick); }
+    // From now on the window system neither places windows where they ask
+    // nor tells where they stand, as a Wayland compositor does.
+    void KeepPlacesToItself() { placesKnown_ = false; }
+    bool PlacesKnown() const { return placesKnown_; }
     const std::vector<PickStart>& PickStarts() const { return pickStarts_; }
     const std::vector<ShownMessage>& Messages() const { return scripts_.Messages(); }
     const std::optional<Text>& Clipboard() const { return clipboard_; }
@@ -177,6 +181,7 @@ private:
 
     ScriptedAnswers scripts_;
     std::deque<ScreenPick> picks_;
+    bool placesKnown_ = true;
     std::vector<PickStart> pickStarts_;
     std::optional<Text> clipboard_;
     std::vector<Text> openedAddresses_;

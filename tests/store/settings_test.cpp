@@ -47,6 +47,8 @@ public:
     }
     double WindowTop() override { return top; }
     double WindowLeft() override { return left; }
+    bool WindowPlaceKnown() override { return placeKnown; }
+    bool placeKnown = true;
     double WindowWidth() override { return width; }
     double WindowHeight() override { return height; }
     void SetWindowTop(float twips) override { calls.push_back("top " + Num(twips)); }
@@ -395,6 +397,48 @@ TEST(Settings, SaveWritesTheFieldsAndTheWindowEdgesOrTheCentre) {
         again.LoadSettings();
         EXPECT_EQ(Fields(loaded), Fields(f.settings));
         EXPECT_EQ(host.calls[0], std::string("top ") + c.winTop);
+    }
+}
+
+// A window that cannot tell where it stands (0, 0 is all it reads) never
+// writes that over the kept position: the edges go back as the load read
+// them, and every other key is saved as usual.
+TEST(Settings, AWindowThatCannotTellItsPlaceKeepsTheStoredEdges) {
+    const std::string head = "[Appli]\r\nSet=1\r\n[Dialog]\r\nEndDialog=";
+    const std::string window = "\r\nKDialog=1\r\n[Window]\r\nWindowSet=1\r\nWinTop=1234.5\r\nWinLeft=-70abc\r\n";
+    const std::string tail = "RGB=0\r\nFront=0\r\n[RGB]\r\nRGB=0\r\nR=0\r\nG=0\r\nB=0\r\n";
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::int16_t windowSet;
+        bool deleteBeforeExit;
+        std::string winTop, winLeft;  // as saved; empty: no such line
+    } cases[] = {
+        {"read by the load", head + "1" + window + tail, 1, false, "1234.5", "-70abc"},
+        {"file gone before the exit", head + "1" + window + tail, 1, true, "1234.5", "-70abc"},
+        // The load stopped at the empty EndDialog, before the edges.
+        {"never read", head + window + tail, 1, false, "1234.5", "-70abc"},
+        {"not kept: centred as ever", head + "1" + window + tail, 0, false, "3578", "4950"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.SetIni(c.stored);
+        f.file.LoadSettings();
+        if (c.deleteBeforeExit) fs::remove(f.dir / "PRTintwise.ini");
+        f.host.placeKnown = false;
+        f.host.top = 0;
+        f.host.left = 0;
+        f.settings.Set = 1;
+        f.settings.EndDialog = 0;
+        f.settings.WindowSet = c.windowSet;
+        f.settings.Front = 1;
+        ASSERT_EQ(f.file.SaveSettingsAtExit(), 1);
+        const std::string saved = f.Ini();
+        EXPECT_NE(saved.find("WinTop=" + c.winTop + "\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("WinLeft=" + c.winLeft + "\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("EndDialog=0\r\n"), std::string::npos) << "the rest is saved: " << saved;
+        EXPECT_NE(saved.find("Front=1\r\n"), std::string::npos) << saved;
     }
 }
 

@@ -5,6 +5,8 @@
 // layout stays as designed and every glyph keeps its own shape.
 #include <algorithm>
 #include <map>
+#include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "platform/win32/win32_font.h"
@@ -62,85 +64,70 @@ Room TextRoom(HWND hwnd, const forms::ControlSpec& c, HDC dc) {
     }
 }
 
-// What one font inks, read once for the font: the line's metrics, the
-// underline's rows and each character's ink rows from the line's top. The
-// line is taller than its glyphs (IPAGothic at 13 px: a 14-px line, 12 rows
-// of ink at most), so the line's height says nothing about a cut.
+// The rows a line of text inks, drawn as the control draws it (from the top
+// of its room, or centred in it by DT_VCENTER) on a canvas with spare rows
+// above and below, so that what the box would cut shows. The line is taller
+// than its glyphs (IPAGothic at 13 px: a 14-px line, 12 rows of ink at most),
+// so the line's height says nothing about a cut. Counted from the room's
+// top; {0, 0} for no ink. Each text is drawn once for each font and room.
 struct Rows {
     int top;
     int bottom;  // one past the last
 };
 
-class FontInk {
-public:
-    FontInk(HDC dc, bool underline) {
-        GetTextMetricsW(dc, &tm_);
-        underline_ = {tm_.tmHeight, tm_.tmHeight};
-        if (underline) {
-            OUTLINETEXTMETRICW otm{};
-            otm.otmSize = sizeof(otm);
-            if (GetOutlineTextMetricsW(dc, sizeof(otm), &otm)) {
-                const int top = tm_.tmAscent - otm.otmsUnderscorePosition;
-                underline_ = {top, top + std::max<int>(1, static_cast<int>(otm.otmsUnderscoreSize))};
-            } else {
-                underline_ = {tm_.tmHeight - 1, tm_.tmHeight};
-            }
-        }
-        hasUnderline_ = underline;
+Rows DrawnRows(HDC dc, HFONT font, const std::wstring& text, int roomHeight, bool centred, UINT prefix) {
+    using Key = std::tuple<HFONT, std::wstring, int, bool, UINT>;
+    static std::map<Key, Rows> known;
+    const Key key{font, text, roomHeight, centred, prefix};
+    if (auto it = known.find(key); it != known.end()) return it->second;
+
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    RECT extent{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | prefix);
+    const int spare = std::max<int>(roomHeight, tm.tmHeight) + 2;
+    const int width = extent.right + 4, height = roomHeight + 2 * spare;
+    HDC canvas = CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(canvas, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    Rows rows{0, 0};
+    if (bitmap && bits) {
+        HGDIOBJ oldBitmap = SelectObject(canvas, bitmap);
+        HGDIOBJ oldFont = SelectObject(canvas, font);
+        RECT all{0, 0, width, height};
+        FillRect(canvas, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(canvas, RGB(0, 0, 0));
+        SetBkMode(canvas, TRANSPARENT);
+        RECT room{0, spare, width, spare + roomHeight};
+        DrawTextW(canvas, text.c_str(), static_cast<int>(text.size()), &room,
+                  DT_SINGLELINE | DT_LEFT | prefix | (centred ? DT_VCENTER : DT_TOP));
+        GdiFlush();
+        const auto* px = static_cast<const std::uint32_t*>(bits);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((px[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    if (top < 0) top = y;
+                    bottom = y + 1;
+                    break;
+                }
+        if (top >= 0) rows = {top - spare, bottom - spare};
+        SelectObject(canvas, oldFont);
+        SelectObject(canvas, oldBitmap);
+        DeleteObject(bitmap);
+    } else {
+        rows = {0, tm.tmHeight};  // no canvas: the whole line, as before
     }
-    const TEXTMETRICW& metrics() const { return tm_; }
-
-    // The rows `text` inks, "&" prefixes left out where they are taken.
-    Rows Of(HDC dc, const std::wstring& text, bool prefix) {
-        Rows ink{tm_.tmHeight, 0};
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            wchar_t ch = text[i];
-            if (prefix && ch == L'&' && i + 1 < text.size()) ch = text[++i];
-            const Rows glyph = Glyph(dc, ch);
-            if (glyph.top >= glyph.bottom) continue;
-            ink.top = std::min(ink.top, glyph.top);
-            ink.bottom = std::max(ink.bottom, glyph.bottom);
-        }
-        if (hasUnderline_) {
-            ink.top = std::min(ink.top, underline_.top);
-            ink.bottom = std::max(ink.bottom, underline_.bottom);
-        }
-        if (ink.top >= ink.bottom) return {0, 0};
-        return ink;
-    }
-
-private:
-    Rows Glyph(HDC dc, wchar_t ch) {
-        if (auto it = glyphs_.find(ch); it != glyphs_.end()) return it->second;
-        Rows rows{0, tm_.tmHeight};  // half a pair, or no outline: the whole line
-        if (!(ch >= 0xD800 && ch <= 0xDFFF)) {
-            GLYPHMETRICS gm{};
-            const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-            if (GetGlyphOutlineW(dc, ch, GGO_METRICS, &gm, 0, nullptr, &identity) != GDI_ERROR) {
-                // A blank glyph (a space) reports a one-row box: no ink.
-                const bool blank = ch == L' ' || ch == 0x3000;
-                const int top = tm_.tmAscent - gm.gmptGlyphOrigin.y;
-                rows = blank ? Rows{0, 0} : Rows{top, top + static_cast<int>(gm.gmBlackBoxY)};
-            }
-        }
-        glyphs_.emplace(ch, rows);
-        return rows;
-    }
-
-    TEXTMETRICW tm_{};
-    Rows underline_{};
-    bool hasUnderline_ = false;
-    std::map<wchar_t, Rows> glyphs_;
-};
-
-// The fonts' ink, for the process: a window of the same scale asks again
-// for the same few sizes.
-FontInk& InkOf(HDC dc, int px, bool underline) {
-    static std::map<std::pair<int, bool>, FontInk> fonts;
-    const auto key = std::make_pair(px, underline);
-    auto it = fonts.find(key);
-    if (it == fonts.end()) it = fonts.emplace(key, FontInk(dc, underline)).first;
-    return it->second;
+    DeleteDC(canvas);
+    known.emplace(key, rows);
+    return rows;
 }
 
 // Where the control draws its line: from the top (labels) or centred as
@@ -152,10 +139,12 @@ int LineTop(const forms::ControlSpec& c, const TEXTMETRICW& tm, int roomHeight) 
 }
 
 bool FitsIn(HDC dc, const forms::ControlSpec& c, const Room& room, int px, const std::vector<std::wstring>& texts) {
-    FontInk& ink = InkOf(dc, px, c.underline);
-    const TEXTMETRICW& tm = ink.metrics();
+    HFONT font = GothicFontPixels(px, c.underline);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     const bool prefix = c.kind != Kind::Label && c.kind != Kind::ListBox;
-    const UINT flags = DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX);
+    const UINT prefixFlag = prefix ? 0 : DT_NOPREFIX;
+    const bool centred = c.kind != Kind::Label && c.kind != Kind::Frame;
     for (const auto& t : texts) {
         if (t.empty()) continue;
         // The line's own height and the widest glyph times the length fit:
@@ -163,12 +152,12 @@ bool FitsIn(HDC dc, const forms::ControlSpec& c, const Room& room, int px, const
         const int top = LineTop(c, tm, room.height);
         const bool lineFits = c.kind == Kind::ListBox || (top >= 0 && top + tm.tmHeight <= room.height);
         if (lineFits && static_cast<long long>(t.size()) * tm.tmMaxCharWidth <= room.width) continue;
-        if (c.kind != Kind::ListBox) {
-            const Rows rows = ink.Of(dc, t, prefix);
-            if (rows.bottom > rows.top && (top + rows.top < 0 || top + rows.bottom > room.height)) return false;
+        if (!lineFits) {
+            const Rows rows = DrawnRows(dc, font, t, room.height, centred, prefixFlag);
+            if (rows.bottom > rows.top && (rows.top < 0 || rows.bottom > room.height)) return false;
         }
         RECT r{0, 0, 0, 0};
-        DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, flags);
+        DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CALCRECT | DT_SINGLELINE | prefixFlag);
         if (r.right > room.width) return false;
     }
     return true;

@@ -435,5 +435,24 @@ TEST_F(Layout, TheSaveDialogShowsItsPromptAndCountWhole) {
     EXPECT_EQ(boxes.measured(), 2);
 }
 
+// The count label takes the size its longest count needs, whatever the
+// count that shows: the dialog opened on an empty list looks as the one
+// opened on a full list.
+TEST_F(Layout, TheCountLabelsSizeDoesNotFollowTheCount) {
+    std::vector<int> pixels;
+    for (int count : {0, 100}) {
+        SCOPED_TRACE(std::to_string(count) + " colours at " + std::to_string(SystemDpi()) + " dpi");
+        WriteLongestList(count);
+        ASSERT_TRUE(pixels.empty() ? StartActive() : Restart());
+        InDialog("mih", [&](forms::Form& dialog) {
+            pixels.push_back(FontPixelsOf(static_cast<Win32Control&>(dialog.control("Label2")).hwnd()));
+            User().Click(dialog, "cmdCan");
+        });
+        CloseMain(Answer::Yes);
+    }
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0], pixels[1]) << "with no colours against a full list";
+}
+
 }  // namespace
 }  // namespace prt::win32::test

@@ -139,7 +139,8 @@ int LineTop(const forms::ControlSpec& c, const TEXTMETRICW& tm, int roomHeight) 
 }
 
 bool FitsIn(HDC dc, const forms::ControlSpec& c, const Room& room, int px, const std::vector<std::wstring>& texts) {
-    HFONT font = GothicFontPixels(px, c.underline);
+    // A label draws its underline inside its box (PaintUnderlinedLabel).
+    HFONT font = GothicFontPixels(px, c.underline && c.kind != Kind::Label);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     const bool prefix = c.kind != Kind::Label && c.kind != Kind::ListBox;
@@ -185,6 +186,52 @@ int FittedPixels(HWND hwnd, const forms::ControlSpec& c, int startPixels, const 
     }
     SelectObject(dc, old);
     return px;
+}
+
+void PaintUnderlinedLabel(HWND label, const forms::ControlSpec& layout, int pixels) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(label, &ps);
+    RECT box;
+    GetClientRect(label, &box);
+    // The colours the window gives its statics, as the standard control
+    // asks for them.
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    FillRect(dc, &box, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    if (!IsWindowEnabled(label)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = SelectObject(dc, GothicFontPixels(pixels, true));
+    OUTLINETEXTMETRICW otm{};
+    otm.otmSize = sizeof(otm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    int row = tm.tmAscent + 1, thickness = 1;
+    if (GetOutlineTextMetricsW(dc, sizeof(otm), &otm)) {
+        row = tm.tmAscent - otm.otmsUnderscorePosition;
+        thickness = std::max<int>(1, static_cast<int>(otm.otmsUnderscoreSize));
+    }
+    SelectObject(dc, GothicFontPixels(pixels, false));
+    const std::wstring text = [&] {
+        std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
+        t.resize(static_cast<std::size_t>(GetWindowTextW(label, t.data(), static_cast<int>(t.size()))));
+        return t;
+    }();
+    const UINT align = layout.align == forms::Align::Centre  ? DT_CENTER
+                       : layout.align == forms::Align::Right ? DT_RIGHT
+                                                             : DT_LEFT;
+    RECT extent{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, align | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    int left = box.left;
+    if (align == DT_CENTER) left = box.left + (box.right - box.left - extent.right) / 2;
+    if (align == DT_RIGHT) left = box.right - extent.right;
+    row = std::min<int>(row, box.bottom - thickness);
+    RECT line{left, row, left + extent.right, row + thickness};
+    HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
+    FillRect(dc, &line, ink);
+    DeleteObject(ink);
+    SelectObject(dc, old);
+    EndPaint(label, &ps);
 }
 
 }  // namespace prt::win32

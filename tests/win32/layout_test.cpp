@@ -39,11 +39,35 @@ RECT RectIn(HWND parent, HWND child) {
     return r;
 }
 
-// The control's DC with the font the control draws with.
+int FontPixelsOf(HWND h) {
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+    return std::abs(static_cast<int>(lf.lfHeight));
+}
+
+// Whether the control as it shows on the screen has a line under its text:
+// a row of ink at least nine tenths of the text's width long.
+bool UnderlineShows(HWND h, int textWidth) {
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(h, &client);
+    HDC dc = GetDC(h);
+    const COLORREF face = GetPixel(dc, 0, 0) & 0xFFFFFF;
+    bool found = false;
+    for (int y = 0; y < client.bottom && !found; ++y) {
+        int inked = 0;
+        for (int x = 0; x < client.right; ++x) inked += (GetPixel(dc, x, y) & 0xFFFFFF) != face;
+        found = inked >= textWidth * 9 / 10;
+    }
+    ReleaseDC(h, dc);
+    return found;
+}
+
+// The control's DC with the font the control draws with, or another.
 class ControlDc {
 public:
-    explicit ControlDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
-        auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    explicit ControlDc(HWND hwnd, HFONT other = nullptr) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
+        auto font = other ? other : reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
         old_ = SelectObject(dc_, font ? font : GetStockObject(SYSTEM_FONT));
         GetTextMetricsW(dc_, &tm_);
     }
@@ -169,7 +193,15 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
         // One line (no wrap) whose ink, underline included, the box holds:
         // the line itself may be taller than its glyphs.
         EXPECT_LE(dc.Width(text), client.right) << Utf8(FromWide(text));
-        EXPECT_TRUE(dc.InkFits(text, client.bottom, false, DT_NOPREFIX)) << "ink cut off: " << Utf8(FromWide(text));
+        if (!c.layout().underline) {
+            EXPECT_TRUE(dc.InkFits(text, client.bottom, false, DT_NOPREFIX)) << "ink cut off: " << Utf8(FromWide(text));
+        } else {
+            // The glyphs in the plain font of the same size, and the line
+            // under them as the label shows it.
+            ControlDc plain(h, GothicFontPixels(FontPixelsOf(h), false));
+            EXPECT_TRUE(plain.InkFits(text, client.bottom, false, DT_NOPREFIX)) << "ink cut off: " << Utf8(FromWide(text));
+            EXPECT_TRUE(UnderlineShows(h, dc.Width(text))) << "underline cut off";
+        }
         return;
     case Kind::Button: {
         const int edge = GetSystemMetrics(SM_CXEDGE) + 1;  // the edge and the focus rectangle's gap
@@ -227,12 +259,6 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
     case Kind::Picture:
         return;  // nothing written in them
     }
-}
-
-int FontPixelsOf(HWND h) {
-    LOGFONTW lf{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
-    return std::abs(static_cast<int>(lf.lfHeight));
 }
 
 // Whether the control's texts would overrun its box in the font of `px`

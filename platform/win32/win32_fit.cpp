@@ -1,11 +1,16 @@
 // Fitting a caption to its box. The layouts are designed for the Windows
-// face; the stand-in's glyphs are wider, and at 150 % the font's pixel size
-// rounds up faster than the boxes grow. Where a caption would be cut or
-// wrapped, the control's font is taken a pixel smaller until it fits, so the
-// layout stays as designed and every glyph keeps its own shape.
+// face; the stand-in's glyphs are wider (IPAGothic at 13 px advances 7 and
+// 14 px, against boxes made for 13-px full-width glyphs), and at 150 % the
+// font's pixel size rounds up faster than the boxes grow. What counts is
+// what is drawn: the caption's advance and the rows its ink covers, not the
+// font's line, which is taller than any glyph. Where that would be cut, the
+// control needs a pixel less until it fits, so the layout stays as designed
+// and every glyph keeps its own shape; the window's controls of the same
+// designed size then share the smallest size one of them needs
+// (Win32Control::SettleGroupFont).
 #include <algorithm>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <tuple>
 #include <utility>
 

@@ -274,6 +274,8 @@ bool OverrunsAt(Win32Form& form, Win32Control& c, int px) {
         ExpectFits(form, c);
     }
     SendMessageW(h, WM_SETFONT, static_cast<WPARAM>(used), FALSE);
+    // PRT_LAYOUT_WHY=1 prints what a pixel more would cut, for a table row
+    // that says "cut a pixel larger".
     if (std::getenv("PRT_LAYOUT_WHY"))
         for (int i = 0; i < failures.size(); ++i)
             std::printf("  %s at %d px: %s\n", std::string(c.name()).c_str(), px, failures.GetTestPartResult(i).message());

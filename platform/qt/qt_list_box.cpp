@@ -2,6 +2,7 @@
 // added. The selection is the list index; Change follows each change of it
 // (N1), and a removed line leaves no selection behind, as on Windows (Qt
 // would move the current row to a neighbour).
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPainter>

@@ -419,6 +419,13 @@ TEST_F(LayoutFit, ACountLabelsSizeDoesNotFollowTheCount) {
                                                                                  : hozon;
             auto form = Open(dialog, frmMain.get());
             points[count] = dynamic_cast<QtControl&>(form->control("Label2")).widget()->font().pointSizeF();
+            // Every control of the label's designed size with it, the list
+            // too when it has no line yet.
+            for (auto& control : form->controls())
+                if (control->layout().kind != forms::Kind::Slider && control->layout().kind != forms::Kind::Picture &&
+                    DesignedFontOf(control->widget()).pointSizeF() == 9.75)
+                    EXPECT_EQ(control->widget()->font().pointSizeF(), points[count])
+                        << c.dialog << "." << control->layout().name << " with " << count << " colours";
             form->window()->hide();
         }
         for (const auto& [count, size] : points)

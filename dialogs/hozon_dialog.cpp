@@ -18,7 +18,7 @@ constexpr ControlSpec kControls[] = {
     {.kind = Kind::Label, .name = "Label1", .caption = u"保存する色情報に名前をつけてください！", .left = 225,
      .top = 135, .width = 3705, .height = 240, .align = Align::Right, .fontPoints = kSmall},
     {.kind = Kind::Label, .name = "Label2", .left = 225, .top = 360, .width = 3705, .height = 240,
-     .align = Align::Right, .fontPoints = kSmall},
+     .align = Align::Right, .fontPoints = kSmall, .widestText = u"現在(100/100)"},
     // The limit counts bytes of code page 932, and a character the code page
     // cannot hold is refused, so every name typed here can be stored.
     {.kind = Kind::TextBox, .name = "txtname", .left = 225, .top = 675, .width = 3705, .height = 330,

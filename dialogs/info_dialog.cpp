@@ -13,7 +13,7 @@ using forms::Kind;
 
 constexpr ControlSpec kControls[] = {
     {.kind = Kind::Label, .name = "Label2", .caption = u"最大100件中現在0件", .left = 180, .top = 90,
-     .width = 1815, .height = 240},
+     .width = 1815, .height = 240, .widestText = u"最大100件中現在100件"},
     {.kind = Kind::Label, .name = "Label1", .caption = u"色情報一覧:", .left = 180, .top = 405, .width = 1320,
      .height = 240},
     {.kind = Kind::ListBox, .name = "lstL", .left = 135, .top = 675, .width = 4020, .height = 2400,

@@ -12,6 +12,7 @@
 #endif
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ std::u16string CanonicalFolder(const Path& folder) {
 // The folder itself rather than a way to it: another drive letter, a
 // junction or a share reaching the same folder gives the same volume serial
 // and file index.
-std::u16string FolderKey(const Path& folder) {
+std::u16string FolderKey(const Path& folder, bool& identified) {
+    identified = false;
     const std::u16string canonical = CanonicalFolder(folder);
     const std::wstring wide(canonical.begin(), canonical.end());
     HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -75,6 +77,7 @@ std::u16string FolderKey(const Path& folder) {
     const BOOL ok = ::GetFileInformationByHandle(h, &info);
     ::CloseHandle(h);
     if (!ok) return canonical;
+    identified = true;
     const std::string key = "volume " + std::to_string(info.dwVolumeSerialNumber) + ":" +
                             std::to_string((static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
                                            info.nFileIndexLow);
@@ -83,7 +86,23 @@ std::u16string FolderKey(const Path& folder) {
 
 }  // namespace
 
-std::string InstanceLockName(const Path& programFolder) { return detail::LockNameFor(FolderKey(programFolder)); }
+std::string InstanceLockName(const Path& programFolder) {
+    // Asked for by the lock and again by the window that publishes it: the
+    // folder is opened once, and the window bears the very name the lock
+    // took. Only a name from the folder's identity is kept.
+    static std::mutex guard;
+    static Path knownPath;
+    static std::string knownName;
+    std::lock_guard<std::mutex> hold(guard);
+    if (!knownName.empty() && knownPath == programFolder) return knownName;
+    bool identified = false;
+    std::string name = detail::LockNameFor(FolderKey(programFolder, identified));
+    if (identified) {
+        knownPath = programFolder;
+        knownName = name;
+    }
+    return name;
+}
 
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const Path& programFolder) {
     std::string name = "Local\\" + InstanceLockName(programFolder);

@@ -223,6 +223,10 @@ struct ControlSpec {
     bool link = false;               // label that reacts to Click, pointing hand
     bool cancel = false;             // Esc presses this button
     bool icon = false;               // picture box showing the program's icon
+    // A label whose rules change its text: the widest text they give it. The
+    // font is fitted to that and the caption, so that its size never follows
+    // the text that shows (a count of 0 or of 100).
+    std::u16string_view widestText = {};
     // Screen readers (AccessibleName): the label that names this control
     // where it is not the nearest captioned label before it in the table,
     // and the name itself for a control that no label names.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Remakes docs/screenshots/: the main window and each dialog of the Linux
-# program at 100 %, and the settings dialog again at 200 % (QT_SCALE_FACTOR),
+# program at 100 %, and the main window, the saved colours, the settings and
+# the About box again at 200 % (QT_SCALE_FACTOR),
 # with the window manager's frame, driven from outside with xdotool in a
 # scratch folder. It always starts its own Xvfb with a window manager
 # (openbox, or PRT_WM), so that it never types into the desktop it is
@@ -117,11 +118,26 @@ rm -f "$E2E_WORK/PRTintwise.ini"
 pid=$!
 main=$(wait_window '^PRTintwise for Windows')
 activate "$main"
+keys End
+shoot "$main" main-window-200
+keys alt+i
+keys s
+info=$(wait_window '^色情報読み込み$')
+shoot "$info" saved-colours-200
+keys alt+F4
+wait_gone "$info"
+activate "$main"
 keys alt Down o
 settei=$(wait_window '^ｱﾌﾟﾘｹｰｼｮﾝの設定$')
 shoot "$settei" settings-200
 keys alt+F4
 wait_gone "$settei"
+activate "$main"
+keys alt Left Return
+about=$(wait_window '^ﾊﾞｰｼﾞｮﾝ情報$')
+shoot "$about" about-200
+keys Escape
+wait_gone "$about"
 activate "$main"
 keys alt+F4
 answer=$(wait_window '^PRTintwise$')

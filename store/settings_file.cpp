@@ -89,22 +89,31 @@ std::int32_t SettingsFile::CenteredTop() { return CentredEdge(host_.ScreenSize()
 
 std::int32_t SettingsFile::CenteredLeft() { return CentredEdge(host_.ScreenSize().width, host_.WindowWidth()); }
 
-std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_view key, Text& value) {
-    if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
-    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+namespace {
+
+// A value as the profile functions hand it back: up to 127 bytes, through a
+// C string buffer, so that the caller sees the text up to its first NUL
+// while the result counts every byte returned. `file` is null for a file
+// that could not be read, which gives the default, the empty text.
+std::int16_t ValueFrom(const std::string* file, std::string_view section, std::string_view key, Text& value) {
     std::string bytes;
     bool utf16 = false;
-    if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes) {
-        bytes = ini::ReadValue(file.bytes, section, key);
-        utf16 = ini::IsUtf16(file.bytes);
+    if (file) {
+        bytes = ini::ReadValue(*file, section, key);
+        utf16 = ini::IsUtf16(*file);
     }
-    // An unreadable file gives the default, the empty text, like a missing
-    // key. The value comes back as through a C string buffer: the caller
-    // sees the text up to its first NUL, while the result counts every byte
-    // returned.
     std::string_view seen = std::string_view(bytes).substr(0, bytes.find('\0'));
     value = utf16 ? FromUtf8(seen) : os::DecodeCp932(seen);
     return bytes.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_view key, Text& value) {
+    if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
+    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+    const bool readable = file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes;
+    return ValueFrom(readable ? &file.bytes : nullptr, section, key, value);
 }
 
 std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_view key, const Text& value) {
@@ -155,7 +164,20 @@ std::int16_t SettingsFile::WriteDefaults(bool fresh) {
 void SettingsFile::LoadSettings() {
     AppSettings& s = settings_;
     Text text;
-    auto read = [&](const KeyName& k) { return ReadIniValue(k.section, k.key, text) != 0; };
+    // The twelve keys come from one reading of the file, so that a save by
+    // another account's copy in a shared folder cannot land between two of
+    // them, and the start does not open the file twelve times. A file that
+    // is missing or cannot be read is asked key by key, as before: each
+    // read then writes the defaults or gives the empty text itself.
+    std::optional<std::string> once;
+    if (host_.FileExists(IniPath)) {
+        os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
+        if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes) once = std::move(file.bytes);
+    }
+    auto read = [&](const KeyName& k) {
+        if (once) return ValueFrom(&*once, k.section, k.key, text) != 0;
+        return ReadIniValue(k.section, k.key, text) != 0;
+    };
     auto field = [&](const KeyName& k, std::int16_t& target) {
         if (!read(k)) return false;
         auto n = FieldNumber(text);

@@ -24,7 +24,7 @@ void FitBesideSquare(QAbstractButton* button, QStyle::SubElement contents) {
     option.initFrom(button);
     option.text = button->text();
     const QRect room = button->style()->subElementRect(contents, &option, button);
-    FitFont(button, button->text(), {double(room.width()), double(button->height())});
+    FitFont(button, {button->text()}, {double(room.width()), double(button->height())});
 }
 
 class PushButton final : public QPushButton {
@@ -55,7 +55,17 @@ public:
 
     QWidget* widget() const override { return button_; }
     forms::Text text() const override { return FromQString(button_->text()); }
-    void setText(const forms::Text& text) override { button_->setText(ToQString(text)); }
+    void setText(const forms::Text& text) override {
+        button_->setText(ToQString(text));
+        fitText();
+    }
+    // Inside the button's frame; fitted with the window's other captions of
+    // its size.
+    void fitText() override {
+        const int frame = button_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button_);
+        FitFont(button_, {button_->text()},
+                {double(button_->width() - 2 * frame), double(button_->height() - 2 * frame)});
+    }
 
 protected:
     QPalette::ColorRole foreRole() const override { return QPalette::ButtonText; }

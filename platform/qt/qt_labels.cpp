@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt/qt_control.h"
 #include "platform/qt/qt_fit.h"
@@ -21,6 +23,27 @@ public:
     ClickLabel(QtControl& control, QWidget* parent) : QLabel(parent), control_(control) {}
 
 protected:
+    // The stand-in's underline stands a row lower than the Windows face's,
+    // below a box made for that face: it is drawn on the box's last row
+    // instead, under the caption at its designed size.
+    void paintEvent(QPaintEvent* event) override {
+        if (!font().underline()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QFont plain = font();
+        plain.setUnderline(false);
+        painter.setFont(plain);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        const QRect room = contentsRect();
+        QRect drawn;
+        painter.drawText(room, int(alignment()) | Qt::TextSingleLine, text(), &drawn);
+        const QFontMetricsF metrics(font());
+        const int thickness = std::max(1, int(std::lround(metrics.lineWidth())));
+        const int row = std::min(UnderlineRow(font(), room.height()), room.height() - thickness);
+        painter.fillRect(QRect(drawn.left(), room.top() + row, drawn.width(), thickness), painter.pen().color());
+    }
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;
         QLabel::mousePressEvent(event);
@@ -83,8 +106,11 @@ public:
         label_->setText(ToQString(text));
         fitText();
     }
+    // Fitted to what the rules may write here, never to what shows now.
     void fitText() override {
-        FitFont(label_, label_->text(), {double(label_->width()), double(label_->height()), true});
+        QStringList texts{ToQString(layout().caption), label_->text()};
+        if (!layout().widestText.empty()) texts.push_back(ToQString(layout().widestText));
+        FitFont(label_, texts, {double(label_->width()), double(label_->height()), true});
     }
 
 private:
@@ -102,7 +128,17 @@ public:
 
     QWidget* widget() const override { return box_; }
     forms::Text text() const override { return FromQString(box_->title()); }
-    void setText(const forms::Text& text) override { box_->setTitle(ToQString(text)); }
+    void setText(const forms::Text& text) override {
+        box_->setTitle(ToQString(text));
+        fitText();
+    }
+    // Fitted with the other captions of its size: the caption stands in the
+    // top line, indented past the corner.
+    void fitText() override {
+        const QFontMetrics metrics(DesignedFontOf(box_));
+        FitFont(box_, {box_->title()},
+                {double(box_->width() - 2 * metrics.averageCharWidth() - 4), double(metrics.height())});
+    }
 
 private:
     QGroupBox* box_;

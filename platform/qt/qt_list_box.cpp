@@ -2,6 +2,7 @@
 // added. The selection is the list index; Change follows each change of it
 // (N1), and a removed line leaves no selection behind, as on Windows (Qt
 // would move the current row to a neighbour).
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <functional>
 
 #include "platform/qt/qt_control.h"
 #include "platform/qt/qt_fit.h"
@@ -25,8 +27,15 @@ class ListWidget final : public QListWidget {
 public:
     using QListWidget::QListWidget;
     int rowHeight = 0;
+    // The window's other captions of the list's designed size can change
+    // its font (qt_fit.h): its lines' height follows.
+    std::function<void()> fontChanged;
 
 protected:
+    void changeEvent(QEvent* event) override {
+        QListWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange && fontChanged) fontChanged();
+    }
     void paintEvent(QPaintEvent* event) override {
         QListWidget::paintEvent(event);
         if (count() > 0 || !hasFocus() || rowHeight <= 0) return;
@@ -58,6 +67,9 @@ public:
         list_->setUniformItemSizes(true);
         list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(list_, &QListWidget::itemSelectionChanged, list_, [this] { selectionMoved(); });
+        list_->fontChanged = [this] {
+            if (designedHeight_ > 0) keepWholeLines();
+        };
     }
 
     QWidget* widget() const override { return list_; }
@@ -82,16 +94,16 @@ public:
     // that the columns still stand one under the other.
     void fitText() override {
         if (designedHeight_ == 0) designedHeight_ = list_->height();
-        if (widest_.isNull()) {
-            keepWholeLines();
-            return;
-        }
         const QStyle* style = list_->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
         const double width = list_->width() - 2 * list_->frameWidth() -
                              style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_->verticalScrollBar()) -
                              2 * margin;
-        FitFont(list_, widest_, {width, double(designedHeight_)});
+        // An empty list needs its designed size, and still takes the size of
+        // its window's captions.
+        QStringList texts;
+        if (!widest_.isNull()) texts.push_back(widest_);
+        FitFont(list_, texts, {width, double(designedHeight_)});
         keepWholeLines();
     }
 

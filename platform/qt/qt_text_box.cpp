@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include "platform/qt/qt_control.h"
+#include "platform/qt/qt_fit.h"
 #include "platform/qt/qt_text.h"
 
 namespace prt::qtk {
@@ -71,6 +72,9 @@ public:
     }
 
     QWidget* widget() const override { return edit_; }
+    // Not measured (its entries are the user's): it needs its designed size
+    // and takes the size its window's captions of that size take.
+    void fitText() override { FitFont(edit_, {}, {double(edit_->width()), double(edit_->height())}); }
 
     forms::Text text() const override { return FromQString(edit_->text()); }
 

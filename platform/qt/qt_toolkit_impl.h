@@ -86,9 +86,13 @@
 //   Minimised modals    REPAIRED  one the window manager minimises alone is restored at
 //                                 once; one minimised with its owner comes back when the
 //                                 owner is restored.
-//   Text fit            REPAIRED  the font of a label, check box, option button or list is
-//                                 shrunk just enough (qt_fit.h); Qt's own texts come from
-//                                 its Japanese translation.
+//   Text fit            REPAIRED  a control keeps its designed font wherever the ink it
+//                                 draws fits its box; where the stand-in overruns, every
+//                                 control of that designed size in the window takes the
+//                                 same smaller size (qt_fit.h); a label is fitted to its
+//                                 caption and its layout's widest text, and draws its
+//                                 underline inside its box (qt_labels.cpp). Qt's own texts
+//                                 come from its Japanese translation.
 //   Wayland             REPAIRED  qt_wayland.cpp: the way to the desktop chosen once, each other
 //                                 way as Qt's fallback (QtPlatformFor); on a Wayland desktop,
 //                                 Xwayland's included, every pick through the portal, opened once a

@@ -78,6 +78,15 @@ private:
     // Takes the largest font up to the designed size in which the caption
     // (or every list line) fits; `fromCurrent` only ever shrinks it.
     void FitFont(bool fromCurrent = false);
+    // Whether the font gives way where a caption would be cut.
+    bool Fitted() const;
+    // Whether the control takes the size its window's captions of the same
+    // designed size take.
+    bool SharesFontSize() const;
+    // Gives every fitted control of this designed size in the window the
+    // smallest size one of them needs.
+    void SettleGroupFont();
+    void UseFontPixels(int px);
     void SetOptionTabStops();
     bool Quiet() const;
 
@@ -96,6 +105,7 @@ private:
     wchar_t pendingHigh_ = 0;  // text box: first half of a surrogate pair typed
     int designedPixels_ = 0;   // the layout's font at the form's DPI
     int fontPixels_ = 0;       // the font set now
+    int neededPixels_ = 0;     // the largest in which this control's own texts fit
 };
 
 }  // namespace prt::win32

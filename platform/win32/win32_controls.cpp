@@ -88,7 +88,7 @@ void Win32Control::Create(HWND parent, int id, const RECT& r, int fontPixels) {
     hwnd_ = CreateWindowExW(k.ex, k.cls, caption.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
     // The form is still hidden: nothing to redraw yet.
-    designedPixels_ = fontPixels_ = fontPixels;
+    designedPixels_ = fontPixels_ = neededPixels_ = fontPixels;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(fontPixels, c.underline)), FALSE);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
@@ -122,19 +122,41 @@ void Win32Control::Create(HWND parent, int id, const RECT& r, int fontPixels) {
 void Win32Control::Place(const RECT& r, int fontPixels) {
     SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    designedPixels_ = fontPixels_ = fontPixels;
+    designedPixels_ = fontPixels_ = neededPixels_ = fontPixels;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(fontPixels, layout().underline)), TRUE);
     FitFont();
 }
 
-void Win32Control::FitFont(bool fromCurrent) {
-    std::vector<std::wstring> texts;
+bool Win32Control::Fitted() const {
     switch (kind()) {
     case Kind::Label:
     case Kind::Button:
     case Kind::CheckBox:
     case Kind::Option:
     case Kind::Frame:
+    case Kind::ListBox:
+        return true;
+    default:
+        return false;  // text boxes, sliders and pictures are not measured
+    }
+}
+
+bool Win32Control::SharesFontSize() const { return kind() != Kind::Slider && kind() != Kind::Picture; }
+
+void Win32Control::FitFont(bool fromCurrent) {
+    if (!SharesFontSize()) return;
+    if (!Fitted()) {
+        // A text box needs its designed size, and follows its neighbours'.
+        SettleGroupFont();
+        return;
+    }
+    std::vector<std::wstring> texts;
+    switch (kind()) {
+    case Kind::Label:
+        // What the rules may write here, so that the size never follows the
+        // text that shows.
+        texts.push_back(Wide(layout().caption));
+        if (!layout().widestText.empty()) texts.push_back(Wide(layout().widestText));
         texts.push_back(Wide(WindowText()));
         break;
     case Kind::ListBox:
@@ -143,9 +165,25 @@ void Win32Control::FitFont(bool fromCurrent) {
             texts.push_back(Wide(listItem(i)));
         break;
     default:
-        return;  // text boxes, sliders and pictures keep the designed font
+        texts.push_back(Wide(WindowText()));
+        break;
     }
-    const int px = FittedPixels(hwnd_, layout(), fromCurrent ? fontPixels_ : designedPixels_, texts);
+    neededPixels_ = FittedPixels(hwnd_, layout(), fromCurrent ? neededPixels_ : designedPixels_, texts);
+    SettleGroupFont();
+}
+
+void Win32Control::SettleGroupFont() {
+    // The window's fitted controls of one designed size share the smallest
+    // size any of them needs: a caption a size apart from its neighbours
+    // looks like a fault.
+    int px = designedPixels_;
+    for (const auto& c : form_.controls())
+        if (c->SharesFontSize() && c->designedPixels_ == designedPixels_) px = std::min(px, c->neededPixels_);
+    for (const auto& c : form_.controls())
+        if (c->SharesFontSize() && c->designedPixels_ == designedPixels_) c->UseFontPixels(px);
+}
+
+void Win32Control::UseFontPixels(int px) {
     if (px == fontPixels_) return;
     fontPixels_ = px;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(px, layout().underline)), TRUE);

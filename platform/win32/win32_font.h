@@ -23,6 +23,10 @@ int GothicPixels(double points, int dpi);
 // (win32_fit.cpp). Layouts stay as designed; only the font gives way.
 int FittedPixels(HWND control, const forms::ControlSpec& layout, int startPixels,
                  const std::vector<std::wstring>& texts);
+// Paints a label drawn in an underlined font: the caption in the plain font
+// of that size, and the underline on the font's own row or, where the
+// stand-in puts it below the box, on the box's last row (win32_fit.cpp).
+void PaintUnderlinedLabel(HWND label, const forms::ControlSpec& layout, int pixels);
 // The face a font was realised with.
 std::wstring FontFace(HFONT font);
 

@@ -85,9 +85,9 @@ void Win32Form::Create() {
         std::abort();
     }
     dpi_ = WindowDpi(hwnd_);
-    const int big = GetSystemMetrics(SM_CXICON), small = GetSystemMetrics(SM_CXSMICON);
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(big)));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(small)));
+    // The icons are the window class's (RegisterClasses), at the same two
+    // sizes: giving them again by WM_SETICON only made Wine convert both
+    // for the window manager a second time before the window could show.
 
     int id = kFirstControlId;
     for (const auto* c : CreationOrder(layout)) {

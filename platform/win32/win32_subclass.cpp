@@ -2,6 +2,7 @@
 // notifications, and for text boxes the length rule on every user edit.
 #include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_font.h"
 #include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_text.h"
 
@@ -58,6 +59,10 @@ LRESULT Win32Control::Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) {
             LRESULT r = CallOriginal(msg, wParam, lParam);
             DrawFocusFrame();
             return r;
+        }
+        if (kind() == forms::Kind::Label && layout().underline && !wParam) {
+            PaintUnderlinedLabel(hwnd_, layout(), fontPixels_);
+            return 0;
         }
         break;
     default:

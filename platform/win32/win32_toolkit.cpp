@@ -95,8 +95,11 @@
 //                                 manager (ActivateThroughWindowManager).
 //   Fonts               REPAIRED  "ＭＳ ゴシック" checked with GetTextFace, IPAGothic where the
 //                                 system substitutes something else, with its own glyph
-//                                 widths; a caption or list line that would not fit its box
-//                                 takes the font a size down (win32_fit.cpp).
+//                                 widths; where the ink a caption or list line draws would
+//                                 not fit its box, every control of that designed size in
+//                                 the window takes the font a size down together
+//                                 (win32_fit.cpp); an underlined label draws its line
+//                                 inside its box (PaintUnderlinedLabel).
 //   Message box width   REPAIRED  Wine only: Wine wraps before Windows would; widened to
 //                                 the longest line, up to half the screen (WidenMessageBox).
 //   Focus marks         REPAIRED  scroll bars only blink their thumb, picture boxes show

@@ -4,6 +4,7 @@
 // line, above the controls inside. Registered once per scale (100, 125,
 // 150 and 200 %, by QT_SCALE_FACTOR), where rounding and the font's own
 // hinting decide whether a line loses its end.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,8 +17,11 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,6 +32,7 @@
 #include "dialogs/settei_dialog.h"
 #include "main/main_window.h"
 #include "platform/driver.h"
+#include "platform/qt/qt_fit.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_toolkit_impl.h"
@@ -82,6 +87,7 @@ protected:
     }
 
     void CheckEveryControl(QtForm& form);
+    void CheckSizes(QtForm& form);
 
     prt::testing::TempFolder temp_;  // the program folder, gone after the backend
     std::filesystem::path folder_ = temp_.path();
@@ -107,6 +113,49 @@ Fit Measure(const QWidget* widget, const QString& text) {
     return {metrics.horizontalAdvance(text), ink.height(), metrics.underlinePos() + metrics.lineWidth()};
 }
 
+// The lowest device row, plus one, that a label's glyphs ink: the same text,
+// font (without its underline) and alignment in a label three times as
+// tall, so that nothing its own box would cut is lost.
+long GlyphInkBottom(const QLabel& label) {
+    QLabel copy;
+    QFont font = label.font();
+    font.setUnderline(false);
+    copy.setFont(font);
+    copy.setText(label.text());
+    copy.setAlignment(label.alignment());
+    copy.setContentsMargins(label.contentsMargins());
+    copy.resize(label.width(), label.height() * 3);
+    const double ratio = label.devicePixelRatioF();
+    QImage image(QSize(int(std::ceil(copy.width() * ratio)), int(std::ceil(copy.height() * ratio))), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const QRgb background = copy.palette().color(QPalette::Window).rgb();
+    image.fill(background);
+    copy.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    long bottom = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) bottom = y + 1;
+    return bottom;
+}
+
+// Whether the label as it is shows a line under its text: a row of ink as
+// wide as nine tenths of the text's advance.
+bool UnderlineShows(QLabel& label) {
+    const double ratio = label.devicePixelRatioF();
+    QImage image(QSize(int(std::ceil(label.width() * ratio)), int(std::ceil(label.height() * ratio))), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const QRgb background = label.palette().color(QPalette::Window).rgb();
+    image.fill(background);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const double advance = QFontMetricsF(label.font()).horizontalAdvance(label.text()) * ratio;
+    for (int y = 0; y < image.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != background;
+        if (inked >= advance * 9 / 10) return true;
+    }
+    return false;
+}
+
 // The first row, from the top, where the frame's own drawing (its children
 // hidden) runs across the right half: the frame's top line, right of the
 // caption. -1 when there is none. Rows are in the widget's pixels.
@@ -129,11 +178,79 @@ int TopLineRow(QGroupBox& frame) {
     return -1;
 }
 
+void CheckControl(QtControl& control);
+
 void LayoutFit::CheckEveryControl(QtForm& form) {
     for (auto& control : form.controls()) {
-        const forms::ControlSpec& layout = control->layout();
+        SCOPED_TRACE(std::string(form.name()) + "." + std::string(control->layout().name));
+        CheckControl(*control);
+    }
+    CheckSizes(form);
+}
+
+// Whether the control's text would overrun its box in `font`: the checks
+// above, run with their failures caught.
+bool OverrunsIn(QtControl& control, const QFont& font) {
+    QWidget* widget = control.widget();
+    const QFont used = widget->font();
+    widget->setFont(font);
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter catching(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        CheckControl(control);
+    }
+    widget->setFont(used);
+    return failures.size() > 0;
+}
+
+// Per control, the designed and the used size, printed as a table. Controls
+// of one designed size in one window share their used size, and a size is
+// given up only where one of them would overrun its box a step larger.
+void LayoutFit::CheckSizes(QtForm& form) {
+    struct Row {
+        std::string name;
+        double designed;
+        double used;
+        bool overrunsAbove;  // a quarter point larger, the text is cut
+    };
+    std::map<double, std::vector<Row>> bySize;
+    for (auto& control : form.controls()) {
+        const forms::Kind kind = control->layout().kind;
+        if (kind == forms::Kind::Slider || kind == forms::Kind::Picture) continue;
         QWidget* widget = control->widget();
-        SCOPED_TRACE(std::string(form.name()) + "." + std::string(layout.name));
+        const double designed = DesignedFontOf(widget).pointSizeF();
+        const double used = widget->font().pointSizeF();
+        bool overrunsAbove = false;
+        if (used < designed) {
+            QFont larger = widget->font();
+            larger.setPointSizeF(used + 0.25);
+            overrunsAbove = OverrunsIn(*control, larger);
+        }
+        bySize[designed].push_back({std::string(control->layout().name), designed, used, overrunsAbove});
+    }
+    const std::string scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toStdString();
+    for (const auto& [designed, rows] : bySize) {
+        bool shrunk = false, needed = false;
+        for (const Row& row : rows) {
+            std::printf("size %-9s x%-4s %-12s designed %5.2f pt used %5.2f pt%s\n", std::string(form.name()).c_str(),
+                        scale.c_str(), row.name.c_str(), row.designed, row.used,
+                        row.used < row.designed ? (row.overrunsAbove ? "  (cut a step larger)" : "  (fits larger)") : "");
+            shrunk |= row.used < row.designed;
+            needed |= row.overrunsAbove;
+            EXPECT_EQ(row.used, rows.front().used)
+                << form.name() << "." << row.name << " and " << rows.front().name << " are both designed at "
+                << designed << " pt";
+        }
+        if (shrunk) EXPECT_TRUE(needed) << form.name() << ": the " << designed << " pt controls are smaller than "
+                                        << "designed, though every one fits a step larger";
+    }
+}
+
+void CheckControl(QtControl& control) {
+    {
+        const forms::ControlSpec& layout = control.layout();
+        QWidget* widget = control.widget();
         const QRect box = widget->rect();
         // Every control whole inside the window or frame that holds it.
         EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry())) << "sticks out of its container";
@@ -144,12 +261,13 @@ void LayoutFit::CheckEveryControl(QtForm& form) {
             if (label->text().isEmpty()) break;
             const Fit fit = Measure(label, label->text());
             EXPECT_LE(fit.advance, box.width()) << label->text().toStdString();
-            // Top-aligned: the baseline stands one ascent below the top.
-            const QFontMetricsF metrics(label->font());
-            EXPECT_LE(metrics.ascent() + metrics.tightBoundingRect(label->text()).bottom(), box.height())
-                << "the line's lower edge is cut off";
+            // What the glyphs ink, drawn from the top as the label draws
+            // them, must end inside the box.
+            const double ratio = widget->devicePixelRatioF();
+            EXPECT_LE(GlyphInkBottom(*label), std::lround(box.height() * ratio))
+                << "the line's lower edge is cut off: " << label->text().toStdString();
             if (label->font().underline()) {
-                EXPECT_LE(metrics.ascent() + fit.underlineBottom, box.height()) << "the underline is cut off";
+                EXPECT_TRUE(UnderlineShows(*label)) << "the underline is cut off";
             }
             break;
         }
@@ -278,6 +396,41 @@ TEST_F(LayoutFit, EveryCaptionAndTextFitsItsBoxInItsRealFont) {
         auto form = Open(*dialog, frmMain.get());
         CheckEveryControl(*form);
         form->window()->hide();
+    }
+}
+
+// The count labels take the size their longest count needs, whatever the
+// count that shows: a dialog opened on an empty list looks as one opened on
+// a full one.
+TEST_F(LayoutFit, ACountLabelsSizeDoesNotFollowTheCount) {
+    auto frmMain = Open(main_, nullptr);
+    struct Case {
+        const char* dialog;
+        std::vector<int> counts;
+    };
+    for (const Case& c : {Case{"frmInfo", {0, 7, 100}}, Case{"frmHozon", {0, 99}}}) {
+        std::map<int, double> points;
+        for (int count : c.counts) {
+            list_ = ColorList();
+            for (int k = 0; k < count; ++k) list_.AddColor(kWidestName, kWidest, kWidest, kWidest);
+            InfoDialog info(context_);
+            HozonDialog hozon(context_);
+            forms::FormClass& dialog = std::string_view(c.dialog) == "frmInfo" ? static_cast<forms::FormClass&>(info)
+                                                                                 : hozon;
+            auto form = Open(dialog, frmMain.get());
+            points[count] = dynamic_cast<QtControl&>(form->control("Label2")).widget()->font().pointSizeF();
+            // Every control of the label's designed size with it, the list
+            // too when it has no line yet.
+            for (auto& control : form->controls())
+                if (control->layout().kind != forms::Kind::Slider && control->layout().kind != forms::Kind::Picture &&
+                    DesignedFontOf(control->widget()).pointSizeF() == 9.75)
+                    EXPECT_EQ(control->widget()->font().pointSizeF(), points[count])
+                        << c.dialog << "." << control->layout().name << " with " << count << " colours";
+            form->window()->hide();
+        }
+        for (const auto& [count, size] : points)
+            EXPECT_EQ(size, points.begin()->second)
+                << c.dialog << ".Label2 with " << count << " colours against " << points.begin()->first;
     }
 }
 

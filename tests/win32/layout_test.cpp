@@ -3,14 +3,20 @@
 // against the box the control really has. Run once per scale by
 // layout_scales.sh, which sets the prefix's LogPixels and names the scale it
 // expects in PRT_EXPECT_DPI.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_font.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_text.h"
@@ -33,11 +39,35 @@ RECT RectIn(HWND parent, HWND child) {
     return r;
 }
 
-// The control's DC with the font the control draws with.
+int FontPixelsOf(HWND h) {
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+    return std::abs(static_cast<int>(lf.lfHeight));
+}
+
+// Whether the control as it shows on the screen has a line under its text:
+// a row of ink at least nine tenths of the text's width long.
+bool UnderlineShows(HWND h, int textWidth) {
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(h, &client);
+    HDC dc = GetDC(h);
+    const COLORREF face = GetPixel(dc, 0, 0) & 0xFFFFFF;
+    bool found = false;
+    for (int y = 0; y < client.bottom && !found; ++y) {
+        int inked = 0;
+        for (int x = 0; x < client.right; ++x) inked += (GetPixel(dc, x, y) & 0xFFFFFF) != face;
+        found = inked >= textWidth * 9 / 10;
+    }
+    ReleaseDC(h, dc);
+    return found;
+}
+
+// The control's DC with the font the control draws with, or another.
 class ControlDc {
 public:
-    explicit ControlDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
-        auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    explicit ControlDc(HWND hwnd, HFONT other = nullptr) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
+        auto font = other ? other : reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
         old_ = SelectObject(dc_, font ? font : GetStockObject(SYSTEM_FONT));
         GetTextMetricsW(dc_, &tm_);
     }
@@ -58,14 +88,50 @@ public:
         return r.bottom;
     }
     int LineHeight() const { return tm_.tmHeight; }
-    // The lowest row the underline paints, counted from the text's top.
-    int UnderlineBottom() const {
-        OUTLINETEXTMETRICW otm{};
-        otm.otmSize = sizeof(otm);
-        if (!GetOutlineTextMetricsW(dc_, sizeof(otm), &otm)) return tm_.tmHeight;
-        return tm_.tmAscent - otm.otmsUnderscorePosition + std::max<int>(1, static_cast<int>(otm.otmsUnderscoreSize));
-    }
     HDC dc() const { return dc_; }
+    // The rows the text inks, drawn as the control draws it: from the top of
+    // a room `roomHeight` rows high, or centred in it, on a canvas with as
+    // many spare rows above and below, so that what the box cuts shows.
+    // Counted from the room's top; {0, 0} for no ink.
+    std::pair<int, int> InkRows(const std::wstring& text, int roomHeight, bool centred, UINT prefix) const {
+        const int spare = std::max(roomHeight, LineHeight()) + 2;
+        const int width = Width(text, prefix) + 4;
+        const int height = roomHeight + 2 * spare;
+        HDC mem = CreateCompatibleDC(dc_);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+        HGDIOBJ oldFont = SelectObject(mem, GetCurrentObject(dc_, OBJ_FONT));
+        RECT all{0, 0, width, height};
+        FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(mem, RGB(0, 0, 0));
+        SetBkMode(mem, TRANSPARENT);
+        RECT room{0, spare, width, spare + roomHeight};
+        DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &room,
+                  DT_SINGLELINE | DT_LEFT | prefix | (centred ? DT_VCENTER : DT_TOP));
+        GdiFlush();
+        int top = -1, bottom = -1;
+        const auto* px = static_cast<const std::uint32_t*>(bits);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((px[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    if (top < 0) top = y;
+                    bottom = y + 1;
+                }
+        SelectObject(mem, oldFont);
+        SelectObject(mem, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+        if (top < 0) return {0, 0};
+        return {top - spare, bottom - spare};
+    }
+    // Whether every row of the text's ink stands inside a room of that height.
+    bool InkFits(const std::wstring& text, int roomHeight, bool centred, UINT prefix = 0) const {
+        const auto [top, bottom] = InkRows(text, roomHeight, centred, prefix);
+        return top >= 0 && bottom <= roomHeight;
+    }
 
 private:
     HWND hwnd_;
@@ -124,15 +190,23 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
     switch (c.kind()) {
     case Kind::Label:
         if (text.empty()) return;
+        // One line (no wrap) whose ink, underline included, the box holds:
+        // the line itself may be taller than its glyphs.
         EXPECT_LE(dc.Width(text), client.right) << Utf8(FromWide(text));
-        EXPECT_LE(dc.WrappedHeight(text, client.right), client.bottom) << "wrapped: " << Utf8(FromWide(text));
-        EXPECT_LE(dc.LineHeight(), client.bottom) << Utf8(FromWide(text));
-        if (c.layout().underline) EXPECT_LE(dc.UnderlineBottom(), client.bottom) << "underline cut off";
+        if (!c.layout().underline) {
+            EXPECT_TRUE(dc.InkFits(text, client.bottom, false, DT_NOPREFIX)) << "ink cut off: " << Utf8(FromWide(text));
+        } else {
+            // The glyphs in the plain font of the same size, and the line
+            // under them as the label shows it.
+            ControlDc plain(h, GothicFontPixels(FontPixelsOf(h), false));
+            EXPECT_TRUE(plain.InkFits(text, client.bottom, false, DT_NOPREFIX)) << "ink cut off: " << Utf8(FromWide(text));
+            EXPECT_TRUE(UnderlineShows(h, dc.Width(text))) << "underline cut off";
+        }
         return;
     case Kind::Button: {
         const int edge = GetSystemMetrics(SM_CXEDGE) + 1;  // the edge and the focus rectangle's gap
         EXPECT_LE(dc.Width(text, 0), client.right - 2 * edge) << Utf8(FromWide(text));
-        EXPECT_LE(dc.LineHeight(), client.bottom - 2 * edge) << Utf8(FromWide(text));
+        EXPECT_TRUE(dc.InkFits(text, client.bottom - 2 * edge, true)) << "ink cut off: " << Utf8(FromWide(text));
         return;
     }
     case Kind::CheckBox:
@@ -140,8 +214,12 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
         const RECT square = PaintedSquare(h);
         ASSERT_LT(square.left, square.right) << "no square painted";
         EXPECT_EQ(square.right - square.left, square.bottom - square.top) << "square not whole";
-        EXPECT_LE(square.right + dc.Width(text, 0), client.right) << Utf8(FromWide(text));
-        EXPECT_LE(dc.LineHeight(), client.bottom) << Utf8(FromWide(text));
+        // The text starts half a digit's width after the square (its ink
+        // does so on the screen at every scale).
+        SIZE digit{};
+        GetTextExtentPoint32W(dc.dc(), L"0", 1, &digit);
+        EXPECT_LE(square.right + digit.cx / 2 + dc.Width(text, 0), client.right) << Utf8(FromWide(text));
+        EXPECT_TRUE(dc.InkFits(text, client.bottom, true)) << "ink cut off: " << Utf8(FromWide(text));
         // Inside the frame that holds it: below the caption's line, within
         // the frame's edges.
         if (auto* frame = form.FindByName(c.layout().parent)) {
@@ -183,10 +261,69 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
     }
 }
 
+// Whether the control's texts would overrun its box in the font of `px`
+// pixels: the checks above, run with their failures caught.
+bool OverrunsAt(Win32Form& form, Win32Control& c, int px) {
+    HWND h = c.hwnd();
+    const auto used = SendMessageW(h, WM_GETFONT, 0, 0);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GothicFontPixels(px, c.layout().underline)), FALSE);
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter catching(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        ExpectFits(form, c);
+    }
+    SendMessageW(h, WM_SETFONT, static_cast<WPARAM>(used), FALSE);
+    // PRT_LAYOUT_WHY=1 prints what a pixel more would cut, for a table row
+    // that says "cut a pixel larger".
+    if (std::getenv("PRT_LAYOUT_WHY"))
+        for (int i = 0; i < failures.size(); ++i)
+            std::printf("  %s at %d px: %s\n", std::string(c.name()).c_str(), px, failures.GetTestPartResult(i).message());
+    return failures.size() > 0;
+}
+
+// Per control, the designed and the used size, printed as a table. Controls
+// of one designed size in one window share their used size, and a size is
+// given up only where one of them would overrun its box a pixel larger.
+void ExpectSizes(Win32Form& form) {
+    struct Row {
+        std::string name;
+        int designed;
+        int used;
+        bool overrunsAbove;
+    };
+    std::map<int, std::vector<Row>> bySize;
+    for (const auto& c : form.controls()) {
+        if (c->kind() == Kind::Slider || c->kind() == Kind::Picture) continue;
+        const double points = c->layout().fontPoints > 0 ? c->layout().fontPoints : form.layout().fontPoints;
+        const int designed = GothicPixels(points, SystemDpi());
+        const int used = FontPixelsOf(c->hwnd());
+        const bool overrunsAbove = used < designed && OverrunsAt(form, *c, used + 1);
+        bySize[designed].push_back({std::string(c->name()), designed, used, overrunsAbove});
+    }
+    for (const auto& [designed, rows] : bySize) {
+        bool shrunk = false, needed = false;
+        for (const Row& row : rows) {
+            std::printf("size %-9s %3d dpi %-12s designed %2d px used %2d px%s\n", std::string(form.name()).c_str(),
+                        SystemDpi(), row.name.c_str(), row.designed, row.used,
+                        row.used < row.designed ? (row.overrunsAbove ? "  (cut a pixel larger)" : "  (fits larger)")
+                                                : "");
+            shrunk |= row.used < row.designed;
+            needed |= row.overrunsAbove;
+            EXPECT_EQ(row.used, rows.front().used) << form.name() << "." << row.name << " and " << rows.front().name
+                                                   << " are both designed at " << designed << " px";
+        }
+        if (shrunk) EXPECT_TRUE(needed) << form.name() << ": the " << designed << "-px controls are smaller than "
+                                        << "designed, though every one fits a pixel larger";
+    }
+    std::fflush(stdout);
+}
+
 void ExpectWindowFits(forms::Form& f) {
     auto& form = static_cast<Win32Form&>(f);
-    SCOPED_TRACE(std::string(form.name()));
+    SCOPED_TRACE(std::string(form.name()) + " at " + std::to_string(SystemDpi()) + " dpi");
     for (const auto& c : form.controls()) ExpectFits(form, *c);
+    ExpectSizes(form);
 }
 
 // Message boxes, measured while they are up: the text's static holds every
@@ -324,6 +461,25 @@ TEST_F(Layout, TheSaveDialogShowsItsPromptAndCountWhole) {
     });
     CloseMain(Answer::Yes);
     EXPECT_EQ(boxes.measured(), 2);
+}
+
+// The count label takes the size its longest count needs, whatever the
+// count that shows: the dialog opened on an empty list looks as the one
+// opened on a full list.
+TEST_F(Layout, TheCountLabelsSizeDoesNotFollowTheCount) {
+    std::vector<int> pixels;
+    for (int count : {0, 100}) {
+        SCOPED_TRACE(std::to_string(count) + " colours at " + std::to_string(SystemDpi()) + " dpi");
+        WriteLongestList(count);
+        ASSERT_TRUE(pixels.empty() ? StartActive() : Restart());
+        InDialog("mih", [&](forms::Form& dialog) {
+            pixels.push_back(FontPixelsOf(static_cast<Win32Control&>(dialog.control("Label2")).hwnd()));
+            User().Click(dialog, "cmdCan");
+        });
+        CloseMain(Answer::Yes);
+    }
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0], pixels[1]) << "with no colours against a full list";
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 // the mouse. The pixels are read through the screen's device context, in
 // device pixels (the program is aware of each monitor's scale).
 //
-// Wine's repair (FrozenDesktop): without a compositing window manager Wine
-// draws the layered cover opaque, and a capture there holds no X pointer
+// Wine's repair (the frozen desktop): without a compositing window manager
+// Wine draws the layered cover opaque, and a capture there holds no X pointer
 // grab, so without a cover the click and the right button go to whatever
 // window is under the pointer and only Wine's own windows show the dropper.
 // Under Wine the cover is an ordinary top-most window that shows the
@@ -46,33 +46,68 @@ ed::Point CursorAt() {
     return {p.x, p.y};
 }
 
-// The pixels of `r`, row by row, from the screen's device context.
-std::vector<forms::Colour> ReadScreen(ed::Rect r) {
-    std::vector<forms::Colour> out(static_cast<std::size_t>(r.width * r.height), 0);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = r.width;
-    info.bmiHeader.biHeight = -r.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, r.width, r.height, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        const auto* p = static_cast<const std::uint8_t*>(bits);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = p[4 * i + 2] | p[4 * i + 1] << 8 | p[4 * i] << 16;
-        SelectObject(memory, old);
+// A part of the screen as it stood when it was copied: its picture, which
+// Wine's cover draws as the desktop frozen when the pick began, and its
+// pixels, which a pick reads.
+class ScreenCopy {
+public:
+    explicit ScreenCopy(ed::Rect area) : at_(area) {
+        HDC screen = GetDC(nullptr);
+        memory_ = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = area.width;
+        info.bmiHeader.biHeight = -area.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap_ != nullptr && bits != nullptr) {
+            old_ = SelectObject(memory_, bitmap_);
+            BitBlt(memory_, 0, 0, area.width, area.height, screen, area.left, area.top, SRCCOPY);
+            GdiFlush();
+            bits_ = static_cast<const std::uint8_t*>(bits);
+        }
+        ReleaseDC(nullptr, screen);
     }
-    if (dib) DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return out;
-}
+    ~ScreenCopy() {
+        if (old_ != nullptr) SelectObject(memory_, old_);
+        if (bitmap_ != nullptr) DeleteObject(bitmap_);
+        DeleteDC(memory_);
+    }
+    ScreenCopy(const ScreenCopy&) = delete;
+    ScreenCopy& operator=(const ScreenCopy&) = delete;
+
+    bool ok() const { return bits_ != nullptr; }
+    // Drawn with the area's top-left at `origin` of `dc`.
+    void paint(HDC dc, POINT origin) const {
+        BitBlt(dc, origin.x, origin.y, at_.width, at_.height, memory_, 0, 0, SRCCOPY);
+    }
+    // The pixels of `r`, row by row; outside the area black.
+    std::vector<forms::Colour> read(ed::Rect r) const {
+        std::vector<forms::Colour> out(static_cast<std::size_t>(r.width * r.height), 0);
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                const int dx = r.left + x - at_.left, dy = r.top + y - at_.top;
+                if (dx < 0 || dy < 0 || dx >= at_.width || dy >= at_.height) continue;
+                const std::uint8_t* p = bits_ + 4 * (static_cast<std::size_t>(dy) * at_.width + dx);
+                out[static_cast<std::size_t>(y * r.width + x)] = p[2] | p[1] << 8 | p[0] << 16;
+            }
+        }
+        return out;
+    }
+
+private:
+    ed::Rect at_;
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    const std::uint8_t* bits_ = nullptr;
+};
+
+// The pixels of `r`, row by row, from the screen's device context.
+std::vector<forms::Colour> ReadScreen(ed::Rect r) { return ScreenCopy(r).read(r); }
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM list) {
     reinterpret_cast<std::vector<ed::Rect>*>(list)->push_back(
@@ -171,68 +206,9 @@ LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-// The desktop as it stood when a pick began (Wine's cover): its picture,
-// drawn by the cover, and the pixels the pick reads.
-class FrozenDesktop {
-public:
-    explicit FrozenDesktop(ed::Rect desktop) : at_(desktop) {
-        HDC screen = GetDC(nullptr);
-        memory_ = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = desktop.width;
-        info.bmiHeader.biHeight = -desktop.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap_ != nullptr && bits != nullptr) {
-            old_ = SelectObject(memory_, bitmap_);
-            BitBlt(memory_, 0, 0, desktop.width, desktop.height, screen, desktop.left, desktop.top, SRCCOPY);
-            GdiFlush();
-            bits_ = static_cast<const std::uint8_t*>(bits);
-        }
-        ReleaseDC(nullptr, screen);
-    }
-    ~FrozenDesktop() {
-        if (old_ != nullptr) SelectObject(memory_, old_);
-        if (bitmap_ != nullptr) DeleteObject(bitmap_);
-        DeleteDC(memory_);
-    }
-    FrozenDesktop(const FrozenDesktop&) = delete;
-    FrozenDesktop& operator=(const FrozenDesktop&) = delete;
-
-    bool ok() const { return bits_ != nullptr; }
-    // Drawn with the desktop's top-left at `origin` of `dc`.
-    void paint(HDC dc, POINT origin) const {
-        BitBlt(dc, origin.x, origin.y, at_.width, at_.height, memory_, 0, 0, SRCCOPY);
-    }
-    // The pixels of `r`, row by row; outside the desktop black.
-    std::vector<forms::Colour> read(ed::Rect r) const {
-        std::vector<forms::Colour> out(static_cast<std::size_t>(r.width * r.height), 0);
-        for (int y = 0; y < r.height; ++y) {
-            for (int x = 0; x < r.width; ++x) {
-                const int dx = r.left + x - at_.left, dy = r.top + y - at_.top;
-                if (dx < 0 || dy < 0 || dx >= at_.width || dy >= at_.height) continue;
-                const std::uint8_t* p = bits_ + 4 * (static_cast<std::size_t>(dy) * at_.width + dx);
-                out[static_cast<std::size_t>(y * r.width + x)] = p[2] | p[1] << 8 | p[0] << 16;
-            }
-        }
-        return out;
-    }
-
-private:
-    ed::Rect at_;
-    HDC memory_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    const std::uint8_t* bits_ = nullptr;
-};
-
 struct CoverState {
-    const FrozenDesktop* desktop = nullptr;  // Wine: what the cover shows
-    POINT origin{};                          // the desktop's top-left in the cover
+    const ScreenCopy* desktop = nullptr;  // Wine: what the cover shows
+    POINT origin{};                       // the desktop's top-left in the cover
     HCURSOR cursor = nullptr;
 };
 
@@ -308,7 +284,7 @@ bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
 // On Windows a layered window at alpha 1 is invisible and, being layered,
 // left out of what a BitBlt without CAPTUREBLT reads: the cover stands over
-// the screen unseen. Wine draws it opaque: FrozenDesktop above.
+// the screen unseen. Wine draws it opaque: the repair above.
 
 }  // namespace
 
@@ -327,10 +303,10 @@ ScreenPick Win32Toolkit::PickScreenColour(forms::PickStart start) {
     }
     ed::Session session(start, desktop, origin);
 
-    std::unique_ptr<FrozenDesktop> frozen;
+    std::unique_ptr<ScreenCopy> frozen;
     if (start == forms::PickStart::Menu && WineRepairs()) {
         LetTheDesktopRedraw();
-        frozen = std::make_unique<FrozenDesktop>(desktop);
+        frozen = std::make_unique<ScreenCopy>(desktop);
         if (!frozen->ok()) frozen.reset();
     }
     auto read = [&](ed::Rect r) { return frozen ? frozen->read(r) : ReadScreen(r); };

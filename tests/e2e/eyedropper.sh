@@ -73,24 +73,6 @@ start_program() {  # [VAR=value...]
 copy_html() { clipboard_mark; keys alt+c h; expect_clipboard "$1" "$2 (HTML)"; }
 copy_rgb() { clipboard_mark; keys alt+c r Return; expect_clipboard "$1" "$2 (RGB)"; }
 
-# The pick has begun once it holds the pointer: a grab of our own is then
-# refused (AlreadyGrabbed).
-pointer_grabbed() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
-                           ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-d = x.XOpenDisplay(None)
-status = x.XGrabPointer(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
-x.XUngrabPointer(ctypes.c_void_p(d), ctypes.c_ulong(0))
-x.XCloseDisplay(ctypes.c_void_p(d))
-sys.exit(0 if status == 1 else 1)
-PY
-}
 # The pointer's shape is the dropper's (32 x 32 at 100 %, its tip at 2, 29),
 # wherever it stands.
 pointer_is_dropper() {  # what

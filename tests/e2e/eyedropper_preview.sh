@@ -32,22 +32,6 @@ activate "$main"
 wait_ready "$main"
 
 copy_html() { activate "$main"; clipboard_mark; keys alt+c h; expect_clipboard "$1" "$2"; }
-pointer_grabbed() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
-                           ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-d = x.XOpenDisplay(None)
-status = x.XGrabPointer(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
-x.XUngrabPointer(ctypes.c_void_p(d), ctypes.c_ulong(0))
-x.XCloseDisplay(ctypes.c_void_p(d))
-sys.exit(0 if status == 1 else 1)
-PY
-}
 magnifier_shown() {
   local id
   for id in $(xwininfo -root -children 2>/dev/null | grep -E ' 88x106\+' | grep -oE '^ *0x[0-9a-f]+'); do

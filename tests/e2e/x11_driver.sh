@@ -217,3 +217,22 @@ wait_ready() {  # main-window-id [html-code-it-shows]
   done
   die "the program never took keys"
 }
+
+# Whether a program holds the pointer (an eyedropper's pick has begun): a
+# grab of our own is then refused (AlreadyGrabbed).
+pointer_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
+                           ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+status = x.XGrabPointer(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
+x.XUngrabPointer(ctypes.c_void_p(d), ctypes.c_ulong(0))
+x.XCloseDisplay(ctypes.c_void_p(d))
+sys.exit(0 if status == 1 else 1)
+PY
+}

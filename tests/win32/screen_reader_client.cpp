@@ -23,15 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "core/colour.h"
+
 namespace {
 
+// A wchar_t is a UTF-16 unit on Windows.
 std::string Utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return prt::ToUtf8(prt::TextView(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 void Print(const std::string& line) {

@@ -75,11 +75,7 @@ void ProgramImpl::StartUp() {
         services.ShowMessage(kAlreadyRunning, forms::MessageKind::Critical);
         services.EndProgram();
     }
-    // Only now, with no other copy of this user writing here, and while no
-    // other user's copy saves to the folder, may a save's leftovers go; if
-    // one is saving right now they wait for the next start.
     const Text folder = services.ProgramFolder();
-    if (auto guard = os::GuardFolderWrites(folder, 0)) RemoveLeftoverSaveFiles(folder);
     forms::Form& window = main_.Live();
     window.setSize(kMainWidth, kMainHeight);
 
@@ -95,6 +91,12 @@ void ProgramImpl::StartUp() {
         services.ShowMessage(ErrorText(kListNotRead), forms::MessageKind::Critical);
     }
     main_.RefreshFromChannels();
+    // Only with the lock held, no other copy of this user writing here, and
+    // while no other user's copy saves to the folder, may a save's leftovers
+    // go; if one is saving right now they wait for the next start. Last, so
+    // that the window shows without waiting for the folder: nothing read
+    // above looks at them, and every write takes a temporary name of its own.
+    if (auto guard = os::GuardFolderWrites(folder, 0)) RemoveLeftoverSaveFiles(folder);
 }
 
 // The main window's Unload. Each failed write is reported and passed over:

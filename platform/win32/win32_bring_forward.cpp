@@ -15,6 +15,8 @@ namespace prt::win32 {
 namespace {
 
 constexpr wchar_t kListenerClass[] = L"PRTintwise.RunningCopy";
+constexpr int kListenerPollMs = 10;
+constexpr int kListenerWaitMs = 5000;
 
 UINT ComeForwardMessage() {
     static const UINT message = RegisterWindowMessageW(L"PRTintwise.ComeForward");
@@ -83,7 +85,22 @@ HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit) {
 }
 
 bool AskRunningCopyForward(const std::string& lockName) {
-    HWND listener = FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, WideName(lockName).c_str());
+    // The running copy makes its listener once it first takes messages: until
+    // then, while it still holds the lock (the mutex of os/win32_lock.cpp; one
+    // of a copy with other rights is there but not ours to open), its listener
+    // is on the way. A copy that stays in its start-up longer than the bound
+    // is not asked.
+    const std::wstring name = WideName(lockName);
+    const std::wstring lock = L"Local\\" + name;
+    HWND listener = nullptr;
+    for (int waited = 0;; waited += kListenerPollMs) {
+        listener = FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, name.c_str());
+        if (listener || waited >= kListenerWaitMs) break;
+        HANDLE held = OpenMutexW(SYNCHRONIZE, FALSE, lock.c_str());
+        if (!held && GetLastError() != ERROR_ACCESS_DENIED) break;
+        if (held) CloseHandle(held);
+        Sleep(kListenerPollMs);
+    }
     if (!listener) return false;
     DWORD process = 0;
     GetWindowThreadProcessId(listener, &process);

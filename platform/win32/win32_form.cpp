@@ -77,9 +77,14 @@ void Win32Form::Create() {
     RECT frame{0, 0, forms::TwipsToPixels(layout.clientWidth, guessDpi),
                forms::TwipsToPixels(layout.clientHeight, guessDpi)};
     AdjustWindowRectEx(&frame, FormStyle(layout), menu_ ? TRUE : FALSE, FormExStyle(layout));
-    hwnd_ = CreateWindowExW(FormExStyle(layout), kFormClass, Wide(layout.caption).c_str(), FormStyle(layout),
-                            CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                            ownerHwnd, menu_, ModuleInstance(), this);
+    // And where the layout puts it: each move of the hidden window is another
+    // round trip through the window system before it can show.
+    const bool placed = !layout.centreOnOwner;
+    const int x = placed ? forms::TwipsToPixels(Round(layout.left), guessDpi) : CW_USEDEFAULT;
+    const int y = placed ? forms::TwipsToPixels(Round(layout.top), guessDpi) : CW_USEDEFAULT;
+    hwnd_ = CreateWindowExW(FormExStyle(layout), kFormClass, Wide(layout.caption).c_str(), FormStyle(layout), x, y,
+                            frame.right - frame.left, frame.bottom - frame.top, ownerHwnd, menu_, ModuleInstance(),
+                            this);
     if (!hwnd_) {
         if (menu_) DestroyMenu(menu_);
         std::abort();
@@ -234,11 +239,15 @@ double Win32Form::height() const {
     return height_.Read(r.bottom - r.top, dpi_);
 }
 
+// A move or resize to where the window already stands is left out: Wine
+// takes it through the whole frame calculation and the display all the same
+// (a window of the same size costs it about 2 ms), and start-up gives the
+// hidden main window its designed size again.
 void Win32Form::setLeft(double twips) {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int x = forms::TwipsToPixels(Round(twips), dpi_);
-    SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (x != r.left) SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     left_.Set(twips);
 }
 
@@ -246,14 +255,17 @@ void Win32Form::setTop(double twips) {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int y = forms::TwipsToPixels(Round(twips), dpi_);
-    SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (y != r.top) SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     top_.Set(twips);
 }
 
 void Win32Form::setSize(double widthTwips, double heightTwips) {
     const int w = forms::TwipsToPixels(Round(widthTwips), dpi_);
     const int h = forms::TwipsToPixels(Round(heightTwips), dpi_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    if (w != r.right - r.left || h != r.bottom - r.top)
+        SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     width_.Set(widthTwips);
     height_.Set(heightTwips);
 }

@@ -52,7 +52,10 @@ void Win32Toolkit::ShowAndActivate(forms::Form& target) {
 // Painted at once, however it came up: until then Wine takes no X focus
 // change of the window in (no FocusIn or FocusOut is handled), so a switch
 // to another program would go unseen (win32_wine_repairs_test).
-void Win32Toolkit::StartUpShown(forms::Form& form) { UpdateWindow(static_cast<Win32Form&>(form).hwnd()); }
+void Win32Toolkit::StartUpShown(forms::Form& form) {
+    UpdateWindow(static_cast<Win32Form&>(form).hwnd());
+    OpenForwardListener();
+}
 
 forms::Form* Win32Toolkit::ModalOwner() {
     if (Win32Form* active = ActiveForm()) return active;

@@ -80,7 +80,8 @@
 //                                 that picture (FrozenDesktop, win32_eyedropper.cpp).
 //   Life cycle          primitives of platform/life_cycle.h, in win32_modal.cpp: BuildWindow
 //                                 (the owner's focus noted before Load), ShowAndActivate,
-//                                 StartUpShown (painted at once), ModalOwner, OpenModal (centring, the owner disabled),
+//                                 StartUpShown (painted at once, then the bring-forward listener), ModalOwner,
+//                                 OpenModal (centring, the owner disabled),
 //                                 RunModalLoop, LeaveFocus (TakeFocusAway), ReleaseOwner,
 //                                 HideWindow, FreeWindow (with Wine's held band change),
 //                                 CloseMessageBoxes, ProgramEnded (the lock), Later (kMsgLater
@@ -374,6 +375,7 @@ forms::Control* Win32Toolkit::FocusedControl(forms::Form& f) {
 forms::Answer Win32Toolkit::ShowMessage(const forms::Text& text, forms::MessageKind kind) {
     // N15: once the session is ending nobody is there to answer.
     if (life_.SessionEnding()) return kind == forms::MessageKind::Question ? forms::Answer::No : forms::Answer::Ok;
+    OpenForwardListener();
     Win32Form* owner = ActiveForm();
     if (!owner && TopModal()) owner = TopModal();
     if (!owner && startUp() && startUp()->visible()) owner = startUp();
@@ -429,9 +431,18 @@ bool Win32Toolkit::PreviousInstanceRunning() {
     // Asked again after the other copy has gone, the lock is this one's.
     if (files_.Lock()) return false;
     const bool refused = files_.PreviousInstanceRunning();
+    if (listenerDue_) OpenForwardListener();
+    return refused;
+}
+
+// The listener is made once the program first takes messages: the start-up
+// window shown, or a message box of Load's. Before that a request could not be
+// read anyway, and a refused copy that comes meanwhile waits for the listener
+// while the lock is held (AskRunningCopyForward); the window shows sooner.
+void Win32Toolkit::OpenForwardListener() {
+    listenerDue_ = true;
     if (files_.Lock() && !forwardListener_)
         forwardListener_ = MakeForwardListener(os::InstanceLockName(ProgramFolder()), *this);
-    return refused;
 }
 
 forms::Text Win32Toolkit::ProgramFolder() { return files_.Folder(); }

@@ -53,6 +53,7 @@ public:
     void OpenWebAddress(const forms::Text& address) override;
     forms::ScreenTwips ScreenSize() override;
     bool PreviousInstanceRunning() override;
+    void OpenForwardListener();
     forms::Text ProgramFolder() override;
     bool FileExists(const forms::Text& path) override;
     [[noreturn]] void EndProgram() override { life_.EndProgram(); }
@@ -148,6 +149,7 @@ private:
     bool onBoxFiber_ = false;       // running on boxFiber_ (its box's loop)
     bool sessionWaits_ = false;     // WM_ENDSESSION waits on boxFiber_ for Load's end
     HWND forwardListener_ = nullptr;  // found by a refused copy, see ComeForward
+    bool listenerDue_ = false;        // the program takes messages: see OpenForwardListener
     ShellExecuteFn shellExecute_;
     forms::FocusRuntime focus_;
     forms::LifeCycle life_{focus_, *this};  // after the runtime its windows report to

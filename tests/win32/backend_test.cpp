@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <thread>
 
+#include "platform/win32/win32_bring_forward.h"
 #include "platform/win32/win32_font.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_toolkit_impl.h"
 #include "platform/win32/win32_window_text.h"
 #include "tests/win32/sequence_fixture.h"
 
@@ -322,6 +326,51 @@ TEST(Win32Services, ScreenSizeIsInTwips) {
     const auto screen = toolkit->ScreenSize();
     EXPECT_DOUBLE_EQ(screen.width, GetSystemMetrics(SM_CXSCREEN) * 15.0);
     EXPECT_DOUBLE_EQ(screen.height, GetSystemMetrics(SM_CYSCREEN) * 15.0);
+}
+
+// A refused copy may ask while the running copy holds the lock but has not
+// yet made its listener (it makes it once it first takes messages): the
+// request waits for the listener instead of being lost, and gives up at once
+// when the running copy goes.
+TEST(Win32Services, ARefusedCopysRequestWaitsForTheListenerWhileTheLockIsHeld) {
+    const struct {
+        const char* story;
+        bool listenerComes;
+        bool delivered;
+    } cases[] = {
+        {"the listener comes after the request", true, true},
+        {"the running copy goes without one", false, false},
+    };
+    auto toolkit = MakeToolkit(u"C:\\");
+    auto& win32 = dynamic_cast<Win32Toolkit&>(*toolkit);
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "PRTintwise-forward-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(n++);
+        const std::wstring lock = L"Local\\" + std::wstring(name.begin(), name.end());
+        HANDLE held = CreateMutexW(nullptr, FALSE, lock.c_str());
+        ASSERT_NE(held, nullptr);
+        bool delivered = !c.delivered;
+        std::thread refused([&] { delivered = AskRunningCopyForward(name); });
+        // Long enough for the request to have looked for the listener once.
+        Sleep(100);
+        HWND listener = nullptr;
+        if (c.listenerComes) {
+            listener = MakeForwardListener(name, win32);
+            ASSERT_NE(listener, nullptr);
+        } else {
+            CloseHandle(held);
+            held = nullptr;
+        }
+        refused.join();
+        EXPECT_EQ(delivered, c.delivered) << c.story;
+        if (listener) {
+            MSG msg;
+            EXPECT_TRUE(PeekMessageW(&msg, listener, 0, 0, PM_REMOVE)) << c.story << ": the request is queued";
+            DestroyWindow(listener);
+        }
+        if (held) CloseHandle(held);
+    }
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ void ActivateThroughWindowManager(HWND main, HWND target, bool wasMinimised) {
 
 HWND MakeForwardListener(const std::string& lockName, Win32Toolkit& toolkit) {
     static const bool registered = [] {
-        WNDCLASSEXW wc{sizeof(wc)};
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
         wc.lpfnWndProc = ListenerProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = kListenerClass;

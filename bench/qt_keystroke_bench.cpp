@@ -32,7 +32,9 @@ Running& Program() {
         Running r;
         std::string pattern = (std::filesystem::temp_directory_path() / "prt-bench-XXXXXX").string();
         r.folder = mkdtemp(pattern.data());
-        r.toolkit = prt::qtk::MakeQtToolkit({r.folder.u16string()});
+        prt::qtk::QtToolkitOptions options;
+        options.programFolder = r.folder.u16string();
+        r.toolkit = prt::qtk::MakeQtToolkit(options);
         r.program = std::make_unique<prt::Program>(*r.toolkit);
         if (!r.program->Start()) std::abort();
         r.main = r.toolkit->MainForm();

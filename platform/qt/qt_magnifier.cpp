@@ -72,7 +72,6 @@ void Magnifier::present(const Pixels& pixels, ed::Point place) {
     repaint();
 }
 
-
 void Magnifier::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ed::MagnifierSize size = ed::MagnifierSizeAt(1);

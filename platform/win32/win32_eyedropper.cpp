@@ -54,16 +54,9 @@ public:
     explicit ScreenCopy(ed::Rect area) : at_(area) {
         HDC screen = GetDC(nullptr);
         memory_ = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = area.width;
-        info.bmiHeader.biHeight = -area.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap_ != nullptr && bits != nullptr) {
+        bitmap_ = MakePixelBitmap(memory_, area.width, area.height, &bits);
+        if (bitmap_ != nullptr) {
             old_ = SelectObject(memory_, bitmap_);
             BitBlt(memory_, 0, 0, area.width, area.height, screen, area.left, area.top, SRCCOPY);
             GdiFlush();
@@ -139,7 +132,9 @@ double ScaleAt(ed::Point p) {
     return std::max(1.0, dpi / 96.0);
 }
 
-int UnitAt(ed::Point p) { return std::max(1, static_cast<int>(ScaleAt(p) + 0.5)); }
+// The whole pixels a line or the pointer's shape is scaled by at `scale`.
+int UnitOf(double scale) { return std::max(1, static_cast<int>(scale + 0.5)); }
+int UnitAt(ed::Point p) { return UnitOf(ScaleAt(p)); }
 
 HCURSOR DropperCursor(int unit) {
     const ed::Dropper d = ed::DropperCursor(unit);
@@ -171,7 +166,7 @@ LRESULT CALLBACK MagnifierProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             // Lines a whole number of pixels wide; the cells and the text at
             // the monitor's own scale, as the interface beside it.
             const ed::MagnifierSize size = ed::MagnifierSizeAt(state->scale);
-            const int u = std::max(1, static_cast<int>(state->scale + 0.5)), cell = size.cell;
+            const int u = UnitOf(state->scale), cell = size.cell;
             for (int row = 0; row < ed::kSpan; ++row) {
                 for (int col = 0; col < ed::kSpan; ++col) {
                     const forms::Colour c = state->pixels[row * ed::kSpan + col];

@@ -16,6 +16,7 @@
 
 #include "platform/win32/win32_font.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_window_text.h"
 
 namespace prt::win32 {
 
@@ -93,17 +94,10 @@ Rows DrawnRows(HDC dc, HFONT font, const std::wstring& text, int roomHeight, boo
     const int spare = std::max<int>(roomHeight, tm.tmHeight) + 2;
     const int width = extent.right + 4, height = roomHeight + 2 * spare;
     HDC canvas = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(canvas, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakePixelBitmap(canvas, width, height, &bits);
     Rows rows{0, 0};
-    if (bitmap && bits) {
+    if (bitmap) {
         HGDIOBJ oldBitmap = SelectObject(canvas, bitmap);
         HGDIOBJ oldFont = SelectObject(canvas, font);
         RECT all{0, 0, width, height};
@@ -151,12 +145,12 @@ bool FitsIn(HDC dc, const forms::ControlSpec& c, const Room& room, int px, const
     const bool prefix = c.kind != Kind::Label && c.kind != Kind::ListBox;
     const UINT prefixFlag = prefix ? 0 : DT_NOPREFIX;
     const bool centred = c.kind != Kind::Label && c.kind != Kind::Frame;
+    const int top = LineTop(c, tm, room.height);
+    const bool lineFits = c.kind == Kind::ListBox || (top >= 0 && top + tm.tmHeight <= room.height);
     for (const auto& t : texts) {
         if (t.empty()) continue;
         // The line's own height and the widest glyph times the length fit:
         // nothing to draw to know.
-        const int top = LineTop(c, tm, room.height);
-        const bool lineFits = c.kind == Kind::ListBox || (top >= 0 && top + tm.tmHeight <= room.height);
         if (lineFits && static_cast<long long>(t.size()) * tm.tmMaxCharWidth <= room.width) continue;
         if (!lineFits) {
             const Rows rows = DrawnRows(dc, font, t, room.height, centred, prefixFlag);
@@ -216,11 +210,7 @@ void PaintUnderlinedLabel(HWND label, const forms::ControlSpec& layout, int pixe
         thickness = std::max<int>(1, static_cast<int>(otm.otmsUnderscoreSize));
     }
     SelectObject(dc, GothicFontPixels(pixels, false));
-    const std::wstring text = [&] {
-        std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
-        t.resize(static_cast<std::size_t>(GetWindowTextW(label, t.data(), static_cast<int>(t.size()))));
-        return t;
-    }();
+    const std::wstring text = WindowTextOf(label);
     const UINT align = layout.align == forms::Align::Centre  ? DT_CENTER
                        : layout.align == forms::Align::Right ? DT_RIGHT
                                                              : DT_LEFT;

@@ -16,5 +16,9 @@ int SystemDpi();
 // system's application icon in executables without one).
 HICON ProgramIcon(int size);
 HINSTANCE ModuleInstance();
+// A bitmap of `width` x `height` pixels, 32 bits each (blue, green, red,
+// unused), rows from the top, for `dc`; `bits` its first pixel. nullptr where
+// it cannot be made.
+HBITMAP MakePixelBitmap(HDC dc, int width, int height, void** bits);
 
 }  // namespace prt::win32

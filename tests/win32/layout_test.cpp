@@ -246,7 +246,9 @@ void ExpectFits(Win32Form& form, Win32Control& c) {
     }
     case Kind::ListBox: {
         const int n = c.listCount();
-        if (n >= 12) EXPECT_TRUE(GetWindowLongW(h, GWL_STYLE) & WS_VSCROLL) << "no scroll bar with " << n << " lines";
+        if (n >= 12) {
+            EXPECT_TRUE(GetWindowLongW(h, GWL_STYLE) & WS_VSCROLL) << "no scroll bar with " << n << " lines";
+        }
         // The client area lies beside the scroll bar; a line starts one pixel in.
         for (int i = 0; i < n; ++i) {
             const std::wstring line = Wide(c.listItem(i));
@@ -313,8 +315,10 @@ void ExpectSizes(Win32Form& form) {
             EXPECT_EQ(row.used, rows.front().used) << form.name() << "." << row.name << " and " << rows.front().name
                                                    << " are both designed at " << designed << " px";
         }
-        if (shrunk) EXPECT_TRUE(needed) << form.name() << ": the " << designed << "-px controls are smaller than "
-                                        << "designed, though every one fits a pixel larger";
+        if (shrunk) {
+            EXPECT_TRUE(needed) << form.name() << ": the " << designed << "-px controls are smaller than "
+                                << "designed, though every one fits a pixel larger";
+        }
     }
     std::fflush(stdout);
 }
@@ -371,8 +375,9 @@ private:
         ControlDc dc(label);
         EXPECT_LE(dc.WrappedHeight(text, client.right), client.bottom) << "lines cut off";
         const std::wstring first = text.substr(0, text.find_first_of(L"\r\n"));
-        if (dc.Width(first) <= GetSystemMetrics(SM_CXSCREEN) / 2)
+        if (dc.Width(first) <= GetSystemMetrics(SM_CXSCREEN) / 2) {
             EXPECT_EQ(dc.WrappedHeight(first, client.right), dc.LineHeight()) << "first line broken";
+        }
         RECT frame, work;
         GetWindowRect(box, &frame);
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

@@ -80,9 +80,8 @@ std::uint32_t ServerTime() {
 // copy saw, older than whatever the user did since, which a window manager
 // that prevents focus stealing (KWin, Mutter) refuses.
 void RequestX11Activation(QWidget* target, std::uint32_t time) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = X11Connection();
+    if (!c) return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto id = static_cast<xcb_window_t>(target->winId());
     if (time != 0) {

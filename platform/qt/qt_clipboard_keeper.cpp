@@ -121,13 +121,12 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) 
 }  // namespace
 
 void KeepClipboardAfterExit() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return;
     QClipboard* board = QGuiApplication::clipboard();
     if (!board->ownsClipboard()) return;
     const QMimeData* data = board->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText() || data->text().isEmpty()) return;
-    xcb_connection_t* connection = x11->connection();
     // A clipboard manager takes the contents from Qt at exit.
     if (SelectionOwner(connection, InternAtom(connection, "CLIPBOARD_MANAGER")) != XCB_NONE) return;
 

@@ -30,6 +30,7 @@
 #include "platform/eyedropper.h"
 #include "platform/qt/qt_eyedropper.h"
 #include "platform/qt/qt_magnifier.h"
+#include "platform/qt/qt_xcb.h"
 
 namespace prt::qtk {
 namespace ed = forms::eyedropper;
@@ -440,9 +441,9 @@ private:
 }  // namespace
 
 forms::ScreenPick PickOnX11(forms::PickStart start, const std::function<bool()>& stop) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return {ScreenPick::Outcome::Unavailable};
-    X11Pick pick(x11->connection(), start);
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return {ScreenPick::Outcome::Unavailable};
+    X11Pick pick(connection, start);
     return pick.run(stop);
 }
 

@@ -41,10 +41,9 @@ std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
 }  // namespace
 
 void MarkCloseOnlyFrame(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     // The offscreen platform answers for X11 too, without a connection.
-    if (!x11 || !x11->connection() || !window || !window->windowHandle()) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->windowHandle()) return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (WindowManagerName(connection, root) != "Openbox") return;
 

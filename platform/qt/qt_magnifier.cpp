@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_xcb.h"
 
 namespace prt::qtk {
 namespace ed = forms::eyedropper;
@@ -25,11 +26,6 @@ QPoint ToLogical(ed::Point p) {
         if (native.contains(p)) return {g.x() + qRound((p.x - g.x()) / dpr), g.y() + qRound((p.y - g.y()) / dpr)};
     }
     return {p.x, p.y};
-}
-
-xcb_connection_t* X11Connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 }  // namespace

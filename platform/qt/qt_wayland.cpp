@@ -1,4 +1,5 @@
 #include "platform/qt/qt_wayland.h"
+#include "platform/qt/qt_xcb.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,9 +32,8 @@ bool IsWaylandName(const std::string& name) { return name.rfind("wayland", 0) ==
 // Xwayland names its outputs XWAYLAND<n>; an X server of its own (Xorg,
 // Xvfb) names them after the connectors, or has none.
 bool XServerIsXwayland() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return false;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = X11Connection();
+    if (!c) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // The server answers RandR 1.3 requests only to a client that said it
     // speaks 1.3.

@@ -1,7 +1,9 @@
 // Small helpers for the few places that speak X11 to the server directly
-// (window-manager hints, the clipboard keeper, bringing a window forward).
+// (window-manager hints, the clipboard keeper, bringing a window forward,
+// the eyedropper, knowing Xwayland).
 #pragma once
 
+#include <QGuiApplication>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -9,6 +11,13 @@
 #include <cstring>
 
 namespace prt::qtk {
+
+// Qt's own connection to the X server; nullptr where Qt speaks no X11 (the
+// offscreen and Wayland platforms, or before the application exists).
+inline xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 // XCB_ATOM_NONE when the server does not answer.
 inline xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {

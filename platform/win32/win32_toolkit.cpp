@@ -77,7 +77,7 @@
 //                                 capture holds no X grab, so the menu pick's cover shows
 //                                 the desktop as the pick began, in two halves that Wine
 //                                 keeps from the window manager, and the pixels come from
-//                                 that picture (FrozenDesktop, win32_eyedropper.cpp).
+//                                 that picture (ScreenCopy, win32_eyedropper.cpp).
 //   Life cycle          primitives of platform/life_cycle.h, in win32_modal.cpp: BuildWindow
 //                                 (the owner's focus noted before Load), ShowAndActivate,
 //                                 StartUpShown (painted at once, then the bring-forward listener), ModalOwner,

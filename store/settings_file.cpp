@@ -107,13 +107,20 @@ std::int16_t ValueFrom(const std::string* file, std::string_view section, std::s
     return bytes.empty() ? 0 : 1;
 }
 
+// The file's bytes where it can be read and is no larger than the profile
+// functions read; nothing otherwise.
+std::optional<std::string> ReadableIni(const Text& path) {
+    os::ReadResult file = os::ReadFilePrefix(path, SettingsFile::kMaxFileBytes + 1);
+    if (file.status != os::ReadStatus::Ok || file.bytes.size() > SettingsFile::kMaxFileBytes) return std::nullopt;
+    return std::move(file.bytes);
+}
+
 }  // namespace
 
 std::int16_t SettingsFile::ReadIniValue(std::string_view section, std::string_view key, Text& value) {
     if (!host_.FileExists(IniPath) && WriteIniDefaults() == 0) return 0;
-    os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
-    const bool readable = file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes;
-    return ValueFrom(readable ? &file.bytes : nullptr, section, key, value);
+    const std::optional<std::string> file = ReadableIni(IniPath);
+    return ValueFrom(file ? &*file : nullptr, section, key, value);
 }
 
 std::int16_t SettingsFile::WriteIniValue(std::string_view section, std::string_view key, const Text& value) {
@@ -170,10 +177,7 @@ void SettingsFile::LoadSettings() {
     // is missing or cannot be read is asked key by key, as before: each
     // read then writes the defaults or gives the empty text itself.
     std::optional<std::string> once;
-    if (host_.FileExists(IniPath)) {
-        os::ReadResult file = os::ReadFilePrefix(IniPath, kMaxFileBytes + 1);
-        if (file.status == os::ReadStatus::Ok && file.bytes.size() <= kMaxFileBytes) once = std::move(file.bytes);
-    }
+    if (host_.FileExists(IniPath)) once = ReadableIni(IniPath);
     auto read = [&](const KeyName& k) {
         if (once) return ValueFrom(&*once, k.section, k.key, text) != 0;
         return ReadIniValue(k.section, k.key, text) != 0;

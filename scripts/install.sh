@@ -7,16 +7,9 @@
 # Usage: install.sh BUILD_DIR PREFIX
 set -euo pipefail
 build=$1
-prefix=${2%/}
-# cmake drops blanks at either end of a prefix, and a line break would split
-# the list of what was installed: such a prefix is refused, not changed.
-case $prefix in
-  "" | [[:space:]]* | *[[:space:]] | *$'\n'*) echo "make: the prefix [$prefix] begins or ends with a blank or holds a line break" >&2; exit 2 ;;
-esac
-case $prefix in
-  /*) ;;
-  *) prefix="$PWD/$prefix" ;;
-esac
+# shellcheck source=install-prefix.sh
+. "$(dirname "$0")/install-prefix.sh"
+install_prefix "$2"
 manifest="$prefix/share/prtintwise/install_manifest.txt"
 
 # The folders the install makes are the prefix's only if they were not there

@@ -7,17 +7,9 @@
 # touched, whatever the list says.
 # Usage: uninstall.sh PREFIX
 set -euo pipefail
-prefix=$1
-# cmake drops blanks at either end of a prefix, and a line break would split
-# the list of what was installed: such a prefix is refused, not changed.
-case $prefix in
-  "" | [[:space:]]* | *[[:space:]] | *$'\n'*) echo "make: the prefix [$prefix] begins or ends with a blank or holds a line break" >&2; exit 2 ;;
-esac
-case $prefix in
-  /*) ;;
-  *) prefix="$PWD/$prefix" ;;
-esac
-prefix=${prefix%/}
+# shellcheck source=install-prefix.sh
+. "$(dirname "$0")/install-prefix.sh"
+install_prefix "$1"
 manifest="$prefix/share/prtintwise/install_manifest.txt"
 [ -f "$manifest" ] || { echo "make uninstall: nothing installed in $prefix (no $manifest)" >&2; exit 1; }
 

@@ -157,13 +157,6 @@ wait_pick() {  # what
     sleep 0.05
   done
 }
-wait_pick_end() {  # what
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while magnifier_shown || pointer_grabbed; do
-    [ $SECONDS -lt $deadline ] || die "$1: the pick never ended"
-    sleep 0.05
-  done
-}
 # A window that has only just come up may miss the menu's keys (Wine, at
 # 200 %): they are sent again, with the menu closed first, a few times.
 pick_from_menu() {  # what

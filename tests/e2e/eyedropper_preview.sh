@@ -46,13 +46,6 @@ wait_magnifier() {  # what
     sleep 0.05
   done
 }
-wait_pick_end() {  # what
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while magnifier_shown || pointer_grabbed; do
-    [ $SECONDS -lt $deadline ] || die "$1: the pick never ended"
-    sleep 0.05
-  done
-}
 # The preview, found by its colour as the 16-bit screen draws it.
 preview_centre() {
   local shot="$E2E_WORK/preview.png" X Y WIDTH HEIGHT SCREEN WINDOW geo w h ox oy

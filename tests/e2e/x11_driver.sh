@@ -236,3 +236,13 @@ x.XCloseDisplay(ctypes.c_void_p(d))
 sys.exit(0 if status == 1 else 1)
 PY
 }
+
+# Until the pick has ended: its magnifier gone (magnifier_shown, the story's
+# own test of it) and the pointer free.
+wait_pick_end() {  # what
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while magnifier_shown || pointer_grabbed; do
+    [ $SECONDS -lt $deadline ] || die "$1: the pick never ended"
+    sleep 0.05
+  done
+}
